@@ -1,0 +1,18 @@
+#pragma once
+
+#include "options.h"
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+constexpr int kFirstGlyphCode = 48;
+constexpr int kLastGlyphCode = 122;
+
+// "glyph-<code>.bmp".
+std::string glyphFileName(int code);
+
+// Writes each glyph of kFirstGlyphCode..kLastGlyphCode to its file in the
+// current directory. Reports each file that could not be written and goes
+// on; returns the run's status: 0 when all were written, 2 otherwise.
+int dumpGlyphs(TTF_Font* font, const PreviewOptions& options);

@@ -1,0 +1,44 @@
+#include "event_loop.h"
+#include "font.h"
+#include "glyph_dump.h"
+#include "options.h"
+#include "sample_text.h"
+#include "screen.h"
+#include "shutdown.h"
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+// Video only; the font library after it. Both before the font file is touched.
+void startLibraries() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        reportLibraryError("Couldn't initialize SDL: %s\n");
+        shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends
+    }
+    runResources().sdlStarted = true;
+    if (TTF_Init() < 0) {
+        reportLibraryError("Couldn't initialize TTF: %s\n");
+        shutdownAndExit(kStatusLibrary);
+    }
+    runResources().ttfStarted = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Character type only, so that -unicode converts from the user's encoding.
+    std::setlocale(LC_CTYPE, "");
+    const std::optional<PreviewOptions> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fputs(usageLine(argv[0]).c_str(), stderr);
+        return kStatusRejected;
+    }
+    startLibraries();
+    TTF_Font* font = openConfiguredFont(*options);
+    if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
+    SDL_Surface* screen = openPreviewScreen(font, *options);
+    SDL_Surface* stamp = renderSampleText(font, *options, screen);
+    runEventLoop(screen, stamp);
+}

@@ -1,0 +1,127 @@
+#include "options.h"
+
+#include <cstring>
+
+namespace {
+
+bool isScanSpace(char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; }
+
+// One "%d" conversion as the C library's scanner reads it: optional white
+// space, optional sign, at least one digit. The value saturates instead of
+// overflowing; lowByte keeps the low 8 bits of the exact value, however long.
+struct ScannedInt {
+    long long value = 0;
+    unsigned lowByte = 0;
+};
+
+const char* scanInt(const char* p, ScannedInt& out) {
+    while (isScanSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return nullptr;
+    constexpr long long kCap = 1LL << 40;  // far beyond any int; no overflow
+    long long magnitude = 0;
+    unsigned low = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        magnitude = magnitude >= kCap ? kCap : magnitude * 10 + digit;
+        low = (low * 10 + static_cast<unsigned>(digit)) & 0xFFu;
+    }
+    out.value = negative ? -magnitude : magnitude;
+    out.lowByte = negative ? (256u - low) & 0xFFu : low;
+    return p;
+}
+
+// "%d": one integer, trailing characters ignored.
+bool readOutline(const char* text, int& outline) {
+    ScannedInt v;
+    if (scanInt(text, v) == nullptr) return false;
+    if (v.value < -kMaxOutline || v.value > kMaxOutline) return false;
+    outline = static_cast<int>(v.value);
+    return true;
+}
+
+// "%d,%d,%d": each comma directly after its integer; each value's low 8 bits.
+bool readColor(const char* text, SDL_Color& color) {
+    Uint8 channels[3];
+    const char* p = text;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && *p++ != ',') return false;
+        ScannedInt v;
+        p = scanInt(p, v);
+        if (p == nullptr) return false;
+        channels[i] = static_cast<Uint8>(v.lowByte);
+    }
+    color = {channels[0], channels[1], channels[2], 0};
+    return true;
+}
+
+enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Dump, Fg, Bg };
+
+struct OptionRow {
+    const char* name;
+    Action action;
+    int value;  // the style bit or hinting value, where the action takes one
+};
+
+// Compared in this order; the first exact match applies.
+const OptionRow kOptionTable[] = {
+    {"-solid", Action::Solid, 0},       {"-utf8", Action::Utf8, 0},
+    {"-unicode", Action::Unicode, 0},   {"-b", Action::Style, 1},
+    {"-i", Action::Style, 2},           {"-u", Action::Style, 4},
+    {"-s", Action::Style, 8},           {"-outline", Action::Outline, 0},
+    {"-hintlight", Action::Hinting, 1}, {"-hintmono", Action::Hinting, 2},
+    {"-hintnone", Action::Hinting, 3},  {"-nokerning", Action::NoKerning, 0},
+    {"-dump", Action::Dump, 0},         {"-fgcol", Action::Fg, 0},
+    {"-bgcol", Action::Bg, 0},
+};
+
+const OptionRow* findOption(const char* arg) {
+    for (const OptionRow& row : kOptionTable)
+        if (std::strcmp(arg, row.name) == 0) return &row;
+    return nullptr;
+}
+
+// Applies one option; value is the following argument (null when none).
+// Returns how many arguments were used, 0 on a usage failure.
+int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
+    switch (row.action) {
+        case Action::Solid: o.solid = true; return 1;
+        case Action::Utf8: o.encoding = TextEncoding::Utf8; return 1;
+        case Action::Unicode: o.encoding = TextEncoding::Unicode; return 1;
+        case Action::Style: o.style |= row.value; return 1;
+        case Action::Hinting: o.hinting = row.value; return 1;
+        case Action::NoKerning: o.kerning = 0; return 1;
+        case Action::Dump: o.dump = true; return 1;
+        case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
+        case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
+        case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<PreviewOptions> parseOptions(int argc, char** argv) {
+    PreviewOptions options;
+    int i = 1;
+    while (i < argc && argv[i][0] == '-') {
+        const OptionRow* row = findOption(argv[i]);
+        if (row == nullptr) return std::nullopt;
+        const int used = applyOption(*row, i + 1 < argc ? argv[i + 1] : nullptr, options);
+        if (used == 0) return std::nullopt;
+        i += used;
+    }
+    if (i >= argc) return std::nullopt;  // no font named
+    options.fontPath = argv[i];
+    if (i + 1 < argc) options.sizeArg = argv[i + 1];
+    if (i + 2 < argc) options.textArg = argv[i + 2];
+    return options;
+}
+
+std::string usageLine(const char* invocationName) {
+    return std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance") +
+           " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
+           "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+           "<font>.ttf [ptsize] [text]\n";
+}

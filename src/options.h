@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+// How the bytes of the sample text are handed to the font library.
+enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
+
+// The run's settings, filled once from the command line and only read afterwards.
+// The strings point into the argument vector, which lives as long as the process.
+struct PreviewOptions {
+    bool solid = false;
+    TextEncoding encoding = TextEncoding::Latin1;
+    int style = 0;    // TTF_STYLE_* bits
+    int outline = 0;  // pixels
+    int hinting = 0;  // TTF_HINTING_*
+    int kerning = 1;
+    bool dump = false;
+    SDL_Color foreground = {0, 0, 0, 0};
+    SDL_Color background = {255, 255, 255, 0};
+    const char* fontPath = nullptr;
+    const char* sizeArg = nullptr;  // null when absent
+    const char* textArg = nullptr;  // null when absent
+};
+
+// The library computes outline * 64 in an int; beyond this it overflows.
+constexpr int kMaxOutline = 33554431;
+
+// Reads the argument vector; no printing, no exiting. Empty on a usage failure.
+std::optional<PreviewOptions> parseOptions(int argc, char** argv);
+
+// The usage line for the given invocation name ("fontglance" when it is null).
+std::string usageLine(const char* invocationName);

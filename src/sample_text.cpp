@@ -1,0 +1,123 @@
+#include "sample_text.h"
+
+#include "shutdown.h"
+
+#include <iconv.h>
+#include <cstdio>
+#include <cstring>
+
+const char* sampleTextFor(const PreviewOptions& options) {
+    return options.textArg != nullptr ? options.textArg : kDefaultSampleText;
+}
+
+bool isValidUtf8(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        const unsigned lead = *p++;
+        if (lead < 0x80) continue;
+        int more = 0;
+        unsigned low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;  // a continuation byte, C0, C1 or F5 to FF as lead
+        }
+        for (int k = 0; k < more; ++k, ++p) {
+            if (*p < low || *p > high) return false;  // also stops at the terminator
+            low = 0x80;
+            high = 0xBF;
+        }
+    }
+    return true;
+}
+
+SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH) {
+    return {static_cast<Sint16>((screenW - imageW) / 2),
+            static_cast<Sint16>((screenH - imageH) / 2), static_cast<Uint16>(imageW),
+            static_cast<Uint16>(imageH)};
+}
+
+UnicodeBuffer convertToUnicode(const char* text) {
+    iconv_t converter = iconv_open("UTF-16", "char");
+    if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-16", "");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        std::perror("Couldn't open iconv");
+        shutdownAndExit(kStatusRejected);
+    }
+    UnicodeBuffer units{};
+    // iconv's interface takes char** but does not write through the input.
+    char* in = const_cast<char*>(text);
+    size_t inLeft = std::strlen(text) + 1;  // the terminator gives the zero unit
+    char* out = reinterpret_cast<char*>(units.data());
+    size_t outLeft = sizeof units;
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+        std::perror("Couldn't use iconv");
+        shutdownAndExit(kStatusRejected);
+    }
+    iconv_close(converter);
+    return units;
+}
+
+namespace {
+
+SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* text) {
+    switch (o.encoding) {
+        case TextEncoding::Latin1:
+            return o.solid ? TTF_RenderText_Solid(font, text, o.foreground)
+                           : TTF_RenderText_Shaded(font, text, o.foreground, o.background);
+        case TextEncoding::Utf8:
+            return o.solid ? TTF_RenderUTF8_Solid(font, text, o.foreground)
+                           : TTF_RenderUTF8_Shaded(font, text, o.foreground, o.background);
+        case TextEncoding::Unicode: {
+            const UnicodeBuffer units = convertToUnicode(text);
+            return o.solid
+                       ? TTF_RenderUNICODE_Solid(font, units.data(), o.foreground)
+                       : TTF_RenderUNICODE_Shaded(font, units.data(), o.foreground, o.background);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
+    const char* text = sampleTextFor(options);
+    // The UTF-8 renderer does not validate: it reads past a cut sequence and
+    // swallows the characters after a malformed one.
+    if (options.encoding == TextEncoding::Utf8 && !isValidUtf8(text)) {
+        std::fputs("Couldn't read text as UTF-8\n", stderr);
+        shutdownAndExit(kStatusRejected);
+    }
+    SDL_Surface* image = renderText(font, options, text);
+    if (image == nullptr) {
+        reportLibraryError("Couldn't render text: %s\n");
+        shutdownAndExit(kStatusLibrary);
+    }
+    runResources().stamp = image;
+    SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
+    std::printf("Font is generally %d big, and string is %hd big\n", TTF_FontHeight(font),
+                static_cast<short>(image->h));
+    if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {
+        reportLibraryError("Couldn't blit text to display: %s\n");
+        shutdownAndExit(kStatusLibrary);
+    }
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    // Set before the conversion so that the converted stamp carries the key;
+    // the centred copy above was drawn opaque, box included.
+    if (SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0) < 0)
+        reportLibraryError("Warning: Couldn't set text colorkey: %s\n");
+    SDL_Surface* converted = SDL_DisplayFormat(image);
+    if (converted != nullptr) {
+        SDL_FreeSurface(image);
+        runResources().stamp = converted;
+    }
+    return runResources().stamp;
+}
