@@ -1,0 +1,31 @@
+# Sourced by ./run and ./test: installs the Debian packages that are missing,
+# then configures and builds. Callers set BUILD_DIR and may add packages to
+# EXTRA_PACKAGES and cache settings to CMAKE_ARGS.
+
+BUILD_PACKAGES="g++ cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core"
+
+install_missing() {
+    local missing=()
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}" >&2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" </dev/null >/dev/null
+}
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" >/dev/null
+}
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+install_missing $BUILD_PACKAGES ${EXTRA_PACKAGES:-}
