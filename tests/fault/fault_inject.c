@@ -1,0 +1,163 @@
+/* Test-only: loaded with LD_PRELOAD ahead of SDL and SDL_ttf, never part of
+ * the product.
+ *   FAULT_FAIL=name[:n][,name[:n]...]  makes the named call fail, every time or
+ *                                      only at its n-th call (1-based)
+ *   FAULT_LOG=path                     appends one line per call that acquires or
+ *                                      releases a resource of the run */
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
+
+/* Counts the call and tells whether this one is to fail. */
+static int shouldFail(const char* name) {
+    static struct { const char* name; int calls; } counters[32];
+    int calls = 0;
+    for (int i = 0; i < 32; ++i) {
+        if (counters[i].name == NULL) counters[i].name = name;
+        if (strcmp(counters[i].name, name) == 0) {
+            calls = ++counters[i].calls;
+            break;
+        }
+    }
+    const char* spec = getenv("FAULT_FAIL");
+    size_t len = strlen(name);
+    for (const char* p = spec; p != NULL && *p != '\0';) {
+        const char* end = strchr(p, ',');
+        if (end == NULL) end = p + strlen(p);
+        if ((size_t)(end - p) >= len && strncmp(p, name, len) == 0) {
+            if (p + len == end) return 1;
+            if (p[len] == ':' && atoi(p + len + 1) == calls) return 1;
+        }
+        p = *end == ',' ? end + 1 : end;
+    }
+    return 0;
+}
+
+static void logCall(const char* name) {
+    const char* path = getenv("FAULT_LOG");
+    if (path == NULL) return;
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = write(fd, name, strlen(name));
+    ignored = write(fd, "\n", 1);
+    (void)ignored;
+    close(fd);
+}
+
+/* Calls that SDL and SDL_ttf make of each other are not the program's. */
+static int calledByLibrary(void* returnAddress) {
+    Dl_info info;
+    return dladdr(returnAddress, &info) != 0 && info.dli_fname != NULL &&
+           strstr(info.dli_fname, "libSDL") != NULL;
+}
+
+#define FAIL_WITH(name, value)              \
+    if (shouldFail(name)) {                 \
+        SDL_SetError("injected %s", name);  \
+        return value;                       \
+    }
+
+int SDL_Init(Uint32 flags) {
+    logCall("SDL_Init");
+    FAIL_WITH("SDL_Init", -1);
+    return ((int (*)(Uint32))next("SDL_Init"))(flags);
+}
+
+void SDL_Quit(void) {
+    logCall("SDL_Quit");
+    ((void (*)(void))next("SDL_Quit"))();
+}
+
+int TTF_Init(void) {
+    logCall("TTF_Init");
+    FAIL_WITH("TTF_Init", -1);
+    return ((int (*)(void))next("TTF_Init"))();
+}
+
+void TTF_Quit(void) {
+    logCall("TTF_Quit");
+    ((void (*)(void))next("TTF_Quit"))();
+}
+
+TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
+    logCall("TTF_OpenFont");
+    FAIL_WITH("TTF_OpenFont", NULL);
+    return ((TTF_Font * (*)(const char*, int)) next("TTF_OpenFont"))(file, ptsize);
+}
+
+void TTF_CloseFont(TTF_Font* font) {
+    logCall("TTF_CloseFont");
+    ((void (*)(TTF_Font*))next("TTF_CloseFont"))(font);
+}
+
+void SDL_FreeSurface(SDL_Surface* surface) {
+    if (!calledByLibrary(__builtin_return_address(0))) logCall("SDL_FreeSurface");
+    ((void (*)(SDL_Surface*))next("SDL_FreeSurface"))(surface);
+}
+
+SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
+    FAIL_WITH("SDL_SetVideoMode", NULL);
+    return ((SDL_Surface * (*)(int, int, int, Uint32)) next("SDL_SetVideoMode"))(w, h, bpp, flags);
+}
+
+int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+    FAIL_WITH("SDL_UpperBlit", -1);
+    return ((int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*))next("SDL_UpperBlit"))(
+        src, srcrect, dst, dstrect);
+}
+
+int SDL_WaitEvent(SDL_Event* event) {
+    FAIL_WITH("SDL_WaitEvent", 0);
+    return ((int (*)(SDL_Event*))next("SDL_WaitEvent"))(event);
+}
+
+int SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key) {
+    FAIL_WITH("SDL_SetColorKey", -1);
+    return ((int (*)(SDL_Surface*, Uint32, Uint32))next("SDL_SetColorKey"))(surface, flag, key);
+}
+
+SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface) {
+    FAIL_WITH("SDL_DisplayFormat", NULL);
+    return ((SDL_Surface * (*)(SDL_Surface*)) next("SDL_DisplayFormat"))(surface);
+}
+
+SDL_Surface* TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color fg) {
+    FAIL_WITH("TTF_RenderText_Solid", NULL);
+    return ((SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color)) next("TTF_RenderText_Solid"))(
+        font, text, fg);
+}
+
+SDL_Surface* TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg, SDL_Color bg) {
+    FAIL_WITH("TTF_RenderText_Shaded", NULL);
+    return ((SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color, SDL_Color))
+                next("TTF_RenderText_Shaded"))(font, text, fg, bg);
+}
+
+SDL_Surface* TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg, SDL_Color bg) {
+    FAIL_WITH("TTF_RenderUTF8_Shaded", NULL);
+    return ((SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color, SDL_Color))
+                next("TTF_RenderUTF8_Shaded"))(font, text, fg, bg);
+}
+
+SDL_Surface* TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text, SDL_Color fg,
+                                      SDL_Color bg) {
+    FAIL_WITH("TTF_RenderUNICODE_Shaded", NULL);
+    return ((SDL_Surface * (*)(TTF_Font*, const Uint16*, SDL_Color, SDL_Color))
+                next("TTF_RenderUNICODE_Shaded"))(font, text, fg, bg);
+}
+
+iconv_t iconv_open(const char* to, const char* from) {
+    if (shouldFail("iconv_open")) {
+        errno = EINVAL;
+        return (iconv_t)-1;
+    }
+    return ((iconv_t(*)(const char*, const char*))next("iconv_open"))(to, from);
+}

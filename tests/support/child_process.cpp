@@ -1,0 +1,132 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> environmentFor(const ChildProcess::Options& o) {
+    std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}};
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env["ASAN_OPTIONS"] = asan;
+    for (const auto& [k, v] : o.env) env[k] = v;
+    std::vector<std::string> list;
+    for (const auto& [k, v] : env) list.push_back(k + "=" + v);
+    return list;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const Options& options) {
+    std::vector<std::string> args = options.argv;
+    std::vector<std::string> envStrings = environmentFor(options);
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(envStrings);
+    std::string file = args.at(0);
+    if (options.nullInvocationName) argv[0] = nullptr;
+
+    int outPipe[2], errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
+        execve(file.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    outFd_ = outPipe[0];
+    errFd_ = errPipe[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (!exited_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0) close(outFd_);
+    if (errFd_ >= 0) close(errFd_);
+}
+
+void ChildProcess::pump(int timeoutMs) {
+    pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
+    if (outFd_ < 0 && errFd_ < 0) {
+        poll(nullptr, 0, timeoutMs);
+        return;
+    }
+    if (poll(fds, 2, timeoutMs) <= 0) return;
+    int* fdsRef[2] = {&outFd_, &errFd_};
+    std::string* sinks[2] = {&out_, &err_};
+    for (int i = 0; i < 2; ++i) {
+        if (*fdsRef[i] < 0 || fds[i].revents == 0) continue;
+        char buf[4096];
+        ssize_t n = read(*fdsRef[i], buf, sizeof buf);
+        if (n > 0) {
+            sinks[i]->append(buf, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(*fdsRef[i]);
+            *fdsRef[i] = -1;
+        }
+    }
+}
+
+bool ChildProcess::running() {
+    if (exited_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    return !exited_;
+}
+
+bool ChildProcess::waitForStdout(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (out_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (outFd_ < 0 && !running()) return false;
+        pump(20);
+    }
+    return true;
+}
+
+int ChildProcess::wait(std::chrono::milliseconds grace) {
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (running() || outFd_ >= 0 || errFd_ >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);  // never SIGTERM: SDL would turn it into a clean quit
+            hung_ = true;
+            waitpid(pid_, nullptr, 0);
+            exited_ = true;
+            return -1;
+        }
+        pump(20);
+    }
+    return status_;
+}
+
+RunResult runToEnd(const ChildProcess::Options& options) {
+    ChildProcess child(options);
+    const int status = child.wait();
+    return {status, child.out(), child.err()};
+}

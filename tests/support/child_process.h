@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+// A run of the binary as a child process, with its own environment and
+// directory, standard input closed and both output streams captured.
+class ChildProcess {
+public:
+    struct Options {
+        std::vector<std::string> argv;            // argv[0] included
+        std::map<std::string, std::string> env;   // added to PATH and HOME
+        std::string workDir;                      // empty: the test's own
+        bool nullInvocationName = false;          // run with argv[0] a null pointer
+    };
+
+    explicit ChildProcess(const Options& options);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads output until standard output contains text or the deadline passes.
+    bool waitForStdout(const std::string& text, std::chrono::milliseconds limit);
+    // Waits for the end; after the grace period the child is killed (SIGKILL)
+    // and counted as hung. Returns the exit status, -1 for a hung or signalled run.
+    int wait(std::chrono::milliseconds grace = std::chrono::seconds(20));
+    bool running();
+
+    pid_t pid() const { return pid_; }
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+    bool hung() const { return hung_; }
+    int signal() const { return signal_; }
+
+private:
+    void pump(int timeoutMs);
+
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string out_;
+    std::string err_;
+    bool exited_ = false;
+    int status_ = -1;
+    int signal_ = 0;
+    bool hung_ = false;
+};
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs to the end and returns status and output.
+RunResult runToEnd(const ChildProcess::Options& options);

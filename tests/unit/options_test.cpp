@@ -1,0 +1,146 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<PreviewOptions> parse(std::vector<std::string> args) {
+    // The record points into the arguments, so they live as long as the test.
+    static std::list<std::vector<std::string>> keep;
+    keep.push_back(std::move(args));
+    std::vector<std::string>& kept = keep.back();
+    kept.insert(kept.begin(), "fontglance");
+    std::vector<char*> argv;
+    for (std::string& a : kept) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parseOptions(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+std::string str(const char* s) { return s == nullptr ? "<absent>" : s; }
+
+// Every field, so one comparison shows every difference.
+std::string describe(const PreviewOptions& o) {
+    std::ostringstream s;
+    s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
+      << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
+      << " dump=" << o.dump << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << ","
+      << int(o.foreground.b) << "," << int(o.foreground.unused) << " bg=" << int(o.background.r)
+      << "," << int(o.background.g) << "," << int(o.background.b) << ","
+      << int(o.background.unused) << " font=" << str(o.fontPath) << " size=" << str(o.sizeArg)
+      << " text=" << str(o.textArg);
+    return s.str();
+}
+
+struct Accepted {
+    std::vector<std::string> args;
+    void (*change)(PreviewOptions&);  // applied to the defaults, font "f.ttf"
+};
+
+TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
+    const std::vector<Accepted> cases = {
+        {{"f.ttf"}, [](PreviewOptions&) {}},
+        {{"f.ttf", "24"}, [](PreviewOptions& o) { o.sizeArg = "24"; }},
+        {{"f.ttf", "24", "Hello", "extra", "-b"}, [](PreviewOptions& o) { o.sizeArg = "24"; o.textArg = "Hello"; }},
+        // after the font path nothing is an option
+        {{"f.ttf", "-solid"}, [](PreviewOptions& o) { o.sizeArg = "-solid"; }},
+        {{"f.ttf", "-12", "-b"}, [](PreviewOptions& o) { o.sizeArg = "-12"; o.textArg = "-b"; }},
+        {{"-solid", "f.ttf"}, [](PreviewOptions& o) { o.solid = true; }},
+        {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
+        {{"-nokerning", "-nokerning", "f.ttf"}, [](PreviewOptions& o) { o.kerning = 0; }},
+        {{"-b", "-i", "f.ttf"}, [](PreviewOptions& o) { o.style = 3; }},
+        {{"-u", "-s", "-b", "-u", "f.ttf"}, [](PreviewOptions& o) { o.style = 13; }},
+        {{"-utf8", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Utf8; }},
+        {{"-utf8", "-unicode", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Unicode; }},
+        {{"-unicode", "-utf8", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Utf8; }},
+        {{"-hintmono", "-hintlight", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 1; }},
+        {{"-hintnone", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 3; }},
+        {{"-hintmono", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 2; }},
+        // "%d": white space, sign, trailing characters
+        {{"-outline", "-1", "f.ttf"}, [](PreviewOptions& o) { o.outline = -1; }},
+        {{"-outline", " \t+7", "f.ttf"}, [](PreviewOptions& o) { o.outline = 7; }},
+        {{"-outline", "3px", "f.ttf"}, [](PreviewOptions& o) { o.outline = 3; }},
+        {{"-outline", "1", "-outline", "2", "f.ttf"}, [](PreviewOptions& o) { o.outline = 2; }},
+        {{"-outline", "33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = 33554431; }},
+        {{"-outline", "-33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = -33554431; }},
+        // "%d,%d,%d": low 8 bits, white space before each integer, extra ignored
+        {{"-fgcol", "300,-1,0", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {44, 255, 0, 0}; }},
+        {{"-fgcol", "1, 2,\t3", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {1, 2, 3, 0}; }},
+        {{"-bgcol", "1,2,3,4", "f.ttf"}, [](PreviewOptions& o) { o.background = {1, 2, 3, 0}; }},
+        {{"-bgcol", "10,20,30xyz", "f.ttf"}, [](PreviewOptions& o) { o.background = {10, 20, 30, 0}; }},
+        {{"-fgcol", "-256,256,99999999999999999999999", "f.ttf"},
+         [](PreviewOptions& o) { o.foreground = {0, 0, 255, 0}; }},  // 10^23 - 1 ends in ...ff in binary
+        {{"-fgcol", "1,1,1", "-fgcol", "2,2,2", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {2, 2, 2, 0}; }},
+        {{"-fgcol", "255,255,255", "-bgcol", "0,0,0", "-solid", "f.ttf", "9"},
+         [](PreviewOptions& o) { o.foreground = {255, 255, 255, 0}; o.background = {0, 0, 0, 0}; o.solid = true; o.sizeArg = "9"; }},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const std::optional<PreviewOptions> o = parse(c.args);
+        ASSERT_TRUE(o.has_value());
+        PreviewOptions expected;
+        expected.fontPath = "f.ttf";
+        c.change(expected);
+        EXPECT_EQ(describe(*o), describe(expected));
+    }
+}
+
+TEST(ParseOptions, UsageFailures) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-solid"},
+        {"-b", "-i"},
+        {"-x", "f.ttf"},
+        {"-", "f.ttf"},
+        {"-bold", "f.ttf"},
+        {"-B", "f.ttf"},
+        {"-Solid", "f.ttf"},
+        {"-solid ", "f.ttf"},
+        {"-outline", "f.ttf"},  // not an integer; then no font either
+        {"-outline", "2"},      // value consumed, nothing follows
+        {"-outline"},
+        {"-fgcol"},
+        {"-bgcol"},
+        {"-outline", "", "f.ttf"},
+        {"-outline", "- 1", "f.ttf"},
+        {"-outline", "+-1", "f.ttf"},
+        {"-outline", "33554432", "f.ttf"},   // the library's outline * 64 overflows
+        {"-outline", "-33554432", "f.ttf"},
+        {"-outline", "2147483647", "f.ttf"},
+        {"-outline", "1073741823", "f.ttf"},
+        {"-outline", "99999999999999999999", "f.ttf"},
+        {"-fgcol", "255,0", "f.ttf"},
+        {"-fgcol", "1 ,2,3", "f.ttf"},  // blank before a comma
+        {"-fgcol", "1,2,", "f.ttf"},
+        {"-fgcol", "1;2;3", "f.ttf"},
+        {"-bgcol", "a,b,c", "f.ttf"},
+        {"-bgcol", "1,2,3"},
+        {"-solid", "-fgcol", "1,2,3"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_FALSE(parse(args).has_value());
+    }
+}
+
+TEST(ParseOptions, NoArgumentVectorAtAll) {
+    char* argv[] = {nullptr};
+    EXPECT_FALSE(parseOptions(0, argv).has_value());
+}
+
+TEST(UsageLine, NamesTheInvocationExactly) {
+    const std::string tail =
+        " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
+        "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+        "<font>.ttf [ptsize] [text]\n";
+    EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
+    EXPECT_EQ(usageLine(""), "Usage: " + tail);
+    EXPECT_EQ(usageLine("100% %s"), "Usage: 100% %s" + tail);
+    EXPECT_EQ(usageLine(nullptr), "Usage: fontglance" + tail);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The arithmetic and checks of the preview and the dump, without a display.
+#include "event_loop.h"
+#include "glyph_dump.h"
+#include "sample_text.h"
+#include "screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> channel(const GradientPalette& p, int count) {
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) values.push_back(p[i].r);
+    return values;
+}
+
+TEST(GradientPalette, QuarterStepsThenWrapAround) {
+    const GradientPalette up = buildGradientPalette({0, 0, 0, 0}, {255, 255, 255, 0});
+    EXPECT_EQ(channel(up, 10), (std::vector<int>{0, 63, 127, 191, 255, 62, 126, 190, 254, 61}));
+    const GradientPalette down = buildGradientPalette({255, 255, 255, 0}, {0, 0, 0, 0});
+    EXPECT_EQ(channel(down, 10),
+              (std::vector<int>{255, 192, 128, 64, 0, 193, 129, 65, 1, 194}));
+    EXPECT_EQ(up[255].r, (255 * 255 / 4) % 256);
+    EXPECT_EQ(down[255].r, (255 - 255 * 255 / 4 + 256 * 64) % 256);
+}
+
+TEST(GradientPalette, ChannelsAreIndependentAndFourthByteIsZero) {
+    const GradientPalette p = buildGradientPalette({44, 255, 0, 9}, {255, 255, 10, 9});
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p[i].r, (44 + i * 211 / 4) % 256);
+        EXPECT_EQ(p[i].g, 255);  // equal colours: one value throughout
+        EXPECT_EQ(p[i].b, (i * 10 / 4) % 256);
+        EXPECT_EQ(p[i].unused, 0);
+    }
+    EXPECT_EQ(p[4].r, 255);
+    EXPECT_EQ(p[4].b, 10);
+}
+
+TEST(CaptionText, HoldsTheWholePathAsItIs) {
+    EXPECT_EQ(captionText("/a/b.ttf"), "Font file: /a/b.ttf");
+    EXPECT_EQ(captionText("100%s%n.ttf"), "Font file: 100%s%n.ttf");
+    const std::string longPath(5000, 'x');
+    EXPECT_EQ(captionText(longPath.c_str()), "Font file: " + longPath);
+}
+
+TEST(Centring, TruncatesTowardZeroAndCarriesTheSize) {
+    struct Case {
+        int imageW, imageH, x, y;
+    };
+    const std::vector<Case> cases = {
+        {100, 30, 270, 225}, {101, 31, 269, 224}, {640, 480, 0, 0},
+        {701, 20, -30, 230},  // -30.5 truncates to -30, not -31
+        {702, 481, -31, 0},   // -0.5 truncates to 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imageW);
+        const SDL_Rect r = centredRect(640, 480, c.imageW, c.imageH);
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.y, c.y);
+        EXPECT_EQ(r.w, c.imageW);
+        EXPECT_EQ(r.h, c.imageH);
+    }
+}
+
+TEST(StampRect, CentresOnThePointer) {
+    SDL_Rect r = stampRect(0, 0, 101, 31);
+    EXPECT_EQ(r.x, -50);
+    EXPECT_EQ(r.y, -15);
+    EXPECT_EQ(r.w, 101);
+    EXPECT_EQ(r.h, 31);
+    r = stampRect(639, 479, 100, 30);
+    EXPECT_EQ(r.x, 589);
+    EXPECT_EQ(r.y, 464);
+}
+
+TEST(Utf8Check, AcceptsWellFormedRejectsMalformed) {
+    const std::vector<std::string> good = {
+        "", "plain ASCII", "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac", "\xef\xbf\xbd",
+        "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf", "\xc2\x80",
+    };
+    const std::vector<std::string> bad = {
+        "\xe2" "AB",          // lead byte followed by no continuation
+        "abc\xe2\x82",        // cut short at the end
+        "\xc3",               // cut short at the end
+        "\x80",               // stray continuation
+        "a\xbf" "b",
+        "\xc0\xaf",           // overlong
+        "\xc1\xbf",
+        "\xe0\x80\xaf",
+        "\xf0\x8f\xbf\xbf",
+        "\xed\xa0\x80",       // surrogate
+        "\xed\xbf\xbf",
+        "\xf4\x90\x80\x80",   // above U+10FFFF
+        "\xf5\x80\x80\x80",
+        "\xff",
+        "\xfe",
+        "ok\xc3\xa9\xe2\x82" "x",
+    };
+    for (const std::string& s : good) EXPECT_TRUE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
+    for (const std::string& s : bad) EXPECT_FALSE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
+}
+
+TEST(SampleText, DefaultSentenceWithoutTextArg) {
+    PreviewOptions options;
+    EXPECT_STREQ(sampleTextFor(options), "The quick brown fox jumped over the lazy dog");
+    options.textArg = "";
+    EXPECT_STREQ(sampleTextFor(options), "");
+}
+
+TEST(GlyphFileName, DecimalCode) {
+    EXPECT_EQ(glyphFileName(48), "glyph-48.bmp");
+    EXPECT_EQ(glyphFileName(122), "glyph-122.bmp");
+}
+
+}  // namespace
