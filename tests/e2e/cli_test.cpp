@@ -1,1 +1,143 @@
+// The binary without a display: command line, start-up failures, exit table
+// rows that end before any window, and the order of shutdown.
+#include "fixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFont = SANS_FONT;
+
+TEST(CommandLine, RejectedLinesPrintUsageWithTheInvocationName) {
+    struct Case {
+        std::vector<std::string> argv;  // argv[0] included
+        std::string name;               // as the usage line must show it
+    };
+    const std::vector<Case> cases = {
+        {{"fontglance"}, "fontglance"},
+        {{"./bin/fontglance", "-x", kFont}, "./bin/fontglance"},
+        {{"fg", "-solid"}, "fg"},
+        {{"fg", "-outline", "33554432", kFont}, "fg"},
+        {{"fg", "-fgcol", "1,2", kFont}, "fg"},
+        {{"fg", "-dump", "-bgcol"}, "fg"},
+        {{"", "-b"}, ""},
+        {{"100% %s %d"}, "100% %s %d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        // No video driver could start: a rejected line must not even try.
+        ChildProcess::Options run = fontglanceRun({}, "nosuchdriver");
+        run.argv = c.argv;
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Usage: " + c.name + kUsageTail);
+    }
+}
+
+TEST(StartUp, NoVideoDriverEndsWithSdlMessage) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{kFont}, {"-dump", kFont}, {"/no/such/font.ttf"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult r = runToEnd(fontglanceRun(args, "nosuchdriver"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Couldn't initialize SDL: No available video device\n");
+    }
+}
+
+TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
+    TempDir dir;
+    writeFile(dir / "empty.ttf", "");
+    writeFile(dir / "cut.ttf", readFile(kFont).substr(0, 1024));
+    const std::string range = "point size must be 1 to 65535";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"/no/such/font.ttf"},
+         "Couldn't load 18 pt font from /no/such/font.ttf: Couldn't open /no/such/font.ttf\n"},
+        {{dir.path(), "12pt"},
+         "Couldn't load 12 pt font from " + dir.path() + ": Couldn't load font file\n"},
+        {{dir / "empty.ttf", "abc"},
+         "Couldn't load 18 pt font from " + dir / "empty.ttf" + ": Couldn't load font file\n"},
+        {{dir / "cut.ttf", "0"},
+         "Couldn't load 18 pt font from " + dir / "cut.ttf" + ": Couldn't load font file\n"},
+        // Sizes the library would wrap or read outside its tables with.
+        {{kFont, "-5"}, "Couldn't load -5 pt font from " + kFont + ": " + range + "\n"},
+        {{kFont, "65536"}, "Couldn't load 65536 pt font from " + kFont + ": " + range + "\n"},
+        {{kFont, "67108874"}, "Couldn't load 67108874 pt font from " + kFont + ": " + range + "\n"},
+        {{kFont, "4294967306"},
+         "Couldn't load 2147483647 pt font from " + kFont + ": " + range + "\n"},
+        {{"-dump", kFont, "-100000"},
+         "Couldn't load -100000 pt font from " + kFont + ": " + range + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        TempDir cwd;
+        ChildProcess::Options run = fontglanceRun(c.args);
+        run.workDir = cwd.path();
+        injectFaults(run, "", cwd / "calls.log");
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        // Both libraries were started and are stopped again; nothing else is held.
+        const bool opened = c.err.find(range) == std::string::npos;
+        std::vector<std::string> expected = {"SDL_Init", "TTF_Init"};
+        if (opened) expected.push_back("TTF_OpenFont");
+        expected.insert(expected.end(), {"TTF_Quit", "SDL_Quit"});
+        EXPECT_EQ(readLines(cwd / "calls.log"), expected);
+        EXPECT_EQ(listDir(cwd.path()), std::vector<std::string>{"calls.log"});
+    }
+}
+
+TEST(FontLoad, LargestAcceptedSizeOpens) {
+    TempDir cwd;
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont, "65535"});
+    run.workDir = cwd.path();
+    injectFaults(run, "TTF_RenderGlyph_Shaded", cwd / "calls.log");  // no 65535 pt renders
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// Rows of the exit table that end before any window, and what each releases.
+TEST(ExitTable, StartUpFailuresReleaseWhatWasAcquiredInOrder) {
+    struct Case {
+        std::string fail;
+        std::string err;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"SDL_Init", "Couldn't initialize SDL: injected SDL_Init\n", {"SDL_Init"}},
+        {"TTF_Init",
+         "Couldn't initialize TTF: injected TTF_Init\n",
+         {"SDL_Init", "TTF_Init", "SDL_Quit"}},
+        {"TTF_OpenFont",
+         "Couldn't load 18 pt font from " + kFont + ": injected TTF_OpenFont\n",
+         {"SDL_Init", "TTF_Init", "TTF_OpenFont", "TTF_Quit", "SDL_Quit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fail);
+        for (const char* mode : {"", "-dump"}) {
+            TempDir cwd;
+            std::vector<std::string> args = {kFont};
+            if (*mode != '\0') args.insert(args.begin(), mode);
+            ChildProcess::Options run = fontglanceRun(args);
+            run.workDir = cwd.path();
+            injectFaults(run, c.fail, cwd / "calls.log");
+            const RunResult r = runToEnd(run);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(readLines(cwd / "calls.log"), c.calls);
+        }
+    }
+}
+
+}  // namespace

@@ -18,7 +18,10 @@ static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
 
 /* Counts the call and tells whether this one is to fail. */
 static int shouldFail(const char* name) {
-    static struct { const char* name; int calls; } counters[32];
+    static struct {
+        const char* name;
+        int calls;
+    } counters[32];
     int calls = 0;
     for (int i = 0; i < 32; ++i) {
         if (counters[i].name == NULL) counters[i].name = name;
@@ -41,9 +44,18 @@ static int shouldFail(const char* name) {
     return 0;
 }
 
-static void logCall(const char* name) {
+/* Calls that SDL and SDL_ttf make of each other are not the program's. */
+static int calledByLibrary(void* returnAddress) {
+    Dl_info info;
+    return dladdr(returnAddress, &info) != 0 && info.dli_fname != NULL &&
+           strstr(info.dli_fname, "libSDL") != NULL;
+}
+
+/* Logs a call that the program made itself. */
+#define logCall(name) logCallFrom(name, __builtin_return_address(0))
+static void logCallFrom(const char* name, void* returnAddress) {
     const char* path = getenv("FAULT_LOG");
-    if (path == NULL) return;
+    if (path == NULL || calledByLibrary(returnAddress)) return;
     int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return;
     ssize_t ignored = write(fd, name, strlen(name));
@@ -52,17 +64,10 @@ static void logCall(const char* name) {
     close(fd);
 }
 
-/* Calls that SDL and SDL_ttf make of each other are not the program's. */
-static int calledByLibrary(void* returnAddress) {
-    Dl_info info;
-    return dladdr(returnAddress, &info) != 0 && info.dli_fname != NULL &&
-           strstr(info.dli_fname, "libSDL") != NULL;
-}
-
-#define FAIL_WITH(name, value)              \
-    if (shouldFail(name)) {                 \
-        SDL_SetError("injected %s", name);  \
-        return value;                       \
+#define FAIL_WITH(name, value)             \
+    if (shouldFail(name)) {                \
+        SDL_SetError("injected %s", name); \
+        return value;                      \
     }
 
 int SDL_Init(Uint32 flags) {
@@ -99,7 +104,7 @@ void TTF_CloseFont(TTF_Font* font) {
 }
 
 void SDL_FreeSurface(SDL_Surface* surface) {
-    if (!calledByLibrary(__builtin_return_address(0))) logCall("SDL_FreeSurface");
+    logCall("SDL_FreeSurface");
     ((void (*)(SDL_Surface*))next("SDL_FreeSurface"))(surface);
 }
 
@@ -160,4 +165,10 @@ iconv_t iconv_open(const char* to, const char* from) {
         return (iconv_t)-1;
     }
     return ((iconv_t(*)(const char*, const char*))next("iconv_open"))(to, from);
+}
+
+SDL_Surface* TTF_RenderGlyph_Shaded(TTF_Font* font, Uint16 ch, SDL_Color fg, SDL_Color bg) {
+    FAIL_WITH("TTF_RenderGlyph_Shaded", NULL);
+    return ((SDL_Surface * (*)(TTF_Font*, Uint16, SDL_Color, SDL_Color))
+                next("TTF_RenderGlyph_Shaded"))(font, ch, fg, bg);
 }

@@ -35,7 +35,7 @@ ChildProcess::ChildProcess(const Options& options) {
     std::vector<std::string> envStrings = environmentFor(options);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(envStrings);
-    std::string file = args.at(0);
+    const std::string file = options.program;
     if (options.nullInvocationName) argv[0] = nullptr;
 
     int outPipe[2], errPipe[2];

@@ -10,12 +10,13 @@
 // A run of the binary as a child process, with its own environment and
 // directory, standard input closed and both output streams captured.
 class ChildProcess {
-public:
+  public:
     struct Options {
-        std::vector<std::string> argv;            // argv[0] included
-        std::map<std::string, std::string> env;   // added to PATH and HOME
-        std::string workDir;                      // empty: the test's own
-        bool nullInvocationName = false;          // run with argv[0] a null pointer
+        std::string program;                     // the file to run
+        std::vector<std::string> argv;           // argv[0] included, as the child sees it
+        std::map<std::string, std::string> env;  // added to PATH and HOME
+        std::string workDir;                     // empty: the test's own
+        bool nullInvocationName = false;         // run with argv[0] a null pointer
     };
 
     explicit ChildProcess(const Options& options);
@@ -36,7 +37,7 @@ public:
     bool hung() const { return hung_; }
     int signal() const { return signal_; }
 
-private:
+  private:
     void pump(int timeoutMs);
 
     pid_t pid_ = -1;

@@ -1,1 +1,89 @@
+#include "fixtures.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+const char* const kUsageTail =
+    " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
+    "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+    "<font>.ttf [ptsize] [text]\n";
+
+ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::string& videoDriver) {
+    ChildProcess::Options run;
+    run.program = FONTGLANCE_BIN;
+    run.argv = std::move(args);
+    run.argv.insert(run.argv.begin(), "fontglance");
+    run.env["SDL_VIDEODRIVER"] = videoDriver;
+    return run;
+}
+
+void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log) {
+    run.env["LD_PRELOAD"] = FAULT_PRELOAD;
+    run.env["FAULT_FAIL"] = fail;
+    run.env["FAULT_LOG"] = log;
+}
+
+TempDir::TempDir() : path_("/tmp/fontglance-test-XXXXXX") {
+    if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+InProcessFont::InProcessFont(const char* path, int size) {
+    if (TTF_WasInit() == 0 && TTF_Init() < 0) throw std::runtime_error("TTF_Init failed");
+    font_ = TTF_OpenFont(path, size);
+    if (font_ == nullptr) throw std::runtime_error(std::string("TTF_OpenFont: ") + SDL_GetError());
+}
+
+InProcessFont::~InProcessFont() { TTF_CloseFont(font_); }
+
+std::string bmpBytes(SDL_Surface* image) {
+    char path[] = "/tmp/fontglance-bmp-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    if (SDL_SaveBMP(image, path) != 0) throw std::runtime_error("SDL_SaveBMP failed");
+    std::string bytes = readFile(path);
+    unlink(path);
+    return bytes;
+}

@@ -30,9 +30,8 @@ std::string describe(const PreviewOptions& o) {
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
       << " dump=" << o.dump << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << ","
       << int(o.foreground.b) << "," << int(o.foreground.unused) << " bg=" << int(o.background.r)
-      << "," << int(o.background.g) << "," << int(o.background.b) << ","
-      << int(o.background.unused) << " font=" << str(o.fontPath) << " size=" << str(o.sizeArg)
-      << " text=" << str(o.textArg);
+      << "," << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
+      << " font=" << str(o.fontPath) << " size=" << str(o.sizeArg) << " text=" << str(o.textArg);
     return s.str();
 }
 
@@ -45,18 +44,28 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
     const std::vector<Accepted> cases = {
         {{"f.ttf"}, [](PreviewOptions&) {}},
         {{"f.ttf", "24"}, [](PreviewOptions& o) { o.sizeArg = "24"; }},
-        {{"f.ttf", "24", "Hello", "extra", "-b"}, [](PreviewOptions& o) { o.sizeArg = "24"; o.textArg = "Hello"; }},
+        {{"f.ttf", "24", "Hello", "extra", "-b"},
+         [](PreviewOptions& o) {
+             o.sizeArg = "24";
+             o.textArg = "Hello";
+         }},
         // after the font path nothing is an option
         {{"f.ttf", "-solid"}, [](PreviewOptions& o) { o.sizeArg = "-solid"; }},
-        {{"f.ttf", "-12", "-b"}, [](PreviewOptions& o) { o.sizeArg = "-12"; o.textArg = "-b"; }},
+        {{"f.ttf", "-12", "-b"},
+         [](PreviewOptions& o) {
+             o.sizeArg = "-12";
+             o.textArg = "-b";
+         }},
         {{"-solid", "f.ttf"}, [](PreviewOptions& o) { o.solid = true; }},
         {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
         {{"-nokerning", "-nokerning", "f.ttf"}, [](PreviewOptions& o) { o.kerning = 0; }},
         {{"-b", "-i", "f.ttf"}, [](PreviewOptions& o) { o.style = 3; }},
         {{"-u", "-s", "-b", "-u", "f.ttf"}, [](PreviewOptions& o) { o.style = 13; }},
         {{"-utf8", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Utf8; }},
-        {{"-utf8", "-unicode", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Unicode; }},
-        {{"-unicode", "-utf8", "f.ttf"}, [](PreviewOptions& o) { o.encoding = TextEncoding::Utf8; }},
+        {{"-utf8", "-unicode", "f.ttf"},
+         [](PreviewOptions& o) { o.encoding = TextEncoding::Unicode; }},
+        {{"-unicode", "-utf8", "f.ttf"},
+         [](PreviewOptions& o) { o.encoding = TextEncoding::Utf8; }},
         {{"-hintmono", "-hintlight", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 1; }},
         {{"-hintnone", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 3; }},
         {{"-hintmono", "f.ttf"}, [](PreviewOptions& o) { o.hinting = 2; }},
@@ -68,15 +77,37 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
         {{"-outline", "33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = 33554431; }},
         {{"-outline", "-33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = -33554431; }},
         // "%d,%d,%d": low 8 bits, white space before each integer, extra ignored
-        {{"-fgcol", "300,-1,0", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {44, 255, 0, 0}; }},
-        {{"-fgcol", "1, 2,\t3", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {1, 2, 3, 0}; }},
-        {{"-bgcol", "1,2,3,4", "f.ttf"}, [](PreviewOptions& o) { o.background = {1, 2, 3, 0}; }},
-        {{"-bgcol", "10,20,30xyz", "f.ttf"}, [](PreviewOptions& o) { o.background = {10, 20, 30, 0}; }},
+        {{"-fgcol", "300,-1,0", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.foreground = {44, 255, 0, 0};
+         }},
+        {{"-fgcol", "1, 2,\t3", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.foreground = {1, 2, 3, 0};
+         }},
+        {{"-bgcol", "1,2,3,4", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.background = {1, 2, 3, 0};
+         }},
+        {{"-bgcol", "10,20,30xyz", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.background = {10, 20, 30, 0};
+         }},
         {{"-fgcol", "-256,256,99999999999999999999999", "f.ttf"},
-         [](PreviewOptions& o) { o.foreground = {0, 0, 255, 0}; }},  // 10^23 - 1 ends in ...ff in binary
-        {{"-fgcol", "1,1,1", "-fgcol", "2,2,2", "f.ttf"}, [](PreviewOptions& o) { o.foreground = {2, 2, 2, 0}; }},
+         [](PreviewOptions& o) {
+             o.foreground = {0, 0, 255, 0};
+         }},  // 10^23 - 1 ends in ...ff in binary
+        {{"-fgcol", "1,1,1", "-fgcol", "2,2,2", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.foreground = {2, 2, 2, 0};
+         }},
         {{"-fgcol", "255,255,255", "-bgcol", "0,0,0", "-solid", "f.ttf", "9"},
-         [](PreviewOptions& o) { o.foreground = {255, 255, 255, 0}; o.background = {0, 0, 0, 0}; o.solid = true; o.sizeArg = "9"; }},
+         [](PreviewOptions& o) {
+             o.foreground = {255, 255, 255, 0};
+             o.background = {0, 0, 0, 0};
+             o.solid = true;
+             o.sizeArg = "9";
+         }},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -108,7 +139,7 @@ TEST(ParseOptions, UsageFailures) {
         {"-outline", "", "f.ttf"},
         {"-outline", "- 1", "f.ttf"},
         {"-outline", "+-1", "f.ttf"},
-        {"-outline", "33554432", "f.ttf"},   // the library's outline * 64 overflows
+        {"-outline", "33554432", "f.ttf"},  // the library's outline * 64 overflows
         {"-outline", "-33554432", "f.ttf"},
         {"-outline", "2147483647", "f.ttf"},
         {"-outline", "1073741823", "f.ttf"},

@@ -21,8 +21,7 @@ TEST(GradientPalette, QuarterStepsThenWrapAround) {
     const GradientPalette up = buildGradientPalette({0, 0, 0, 0}, {255, 255, 255, 0});
     EXPECT_EQ(channel(up, 10), (std::vector<int>{0, 63, 127, 191, 255, 62, 126, 190, 254, 61}));
     const GradientPalette down = buildGradientPalette({255, 255, 255, 0}, {0, 0, 0, 0});
-    EXPECT_EQ(channel(down, 10),
-              (std::vector<int>{255, 192, 128, 64, 0, 193, 129, 65, 1, 194}));
+    EXPECT_EQ(channel(down, 10), (std::vector<int>{255, 192, 128, 64, 0, 193, 129, 65, 1, 194}));
     EXPECT_EQ(up[255].r, (255 * 255 / 4) % 256);
     EXPECT_EQ(down[255].r, (255 - 255 * 255 / 4 + 256 * 64) % 256);
 }
@@ -52,9 +51,9 @@ TEST(Centring, TruncatesTowardZeroAndCarriesTheSize) {
         int imageW, imageH, x, y;
     };
     const std::vector<Case> cases = {
-        {100, 30, 270, 225}, {101, 31, 269, 224}, {640, 480, 0, 0},
-        {701, 20, -30, 230},  // -30.5 truncates to -30, not -31
-        {702, 481, -31, 0},   // -0.5 truncates to 0
+        {100, 30, 270, 225}, {101, 31, 269, 224},
+        {640, 480, 0, 0},    {701, 20, -30, 230},  // -30.5 truncates to -30, not -31
+        {702, 481, -31, 0},                        // -0.5 truncates to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imageW);
@@ -79,29 +78,41 @@ TEST(StampRect, CentresOnThePointer) {
 
 TEST(Utf8Check, AcceptsWellFormedRejectsMalformed) {
     const std::vector<std::string> good = {
-        "", "plain ASCII", "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac", "\xef\xbf\xbd",
-        "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf", "\xc2\x80",
+        "",
+        "plain ASCII",
+        "\xc3\xa9t\xc3\xa9",
+        "\xe2\x82\xac",
+        "\xef\xbf\xbd",
+        "\xf0\x9f\x98\x80",
+        "\xf4\x8f\xbf\xbf",
+        "\xed\x9f\xbf",
+        "\xc2\x80",
     };
     const std::vector<std::string> bad = {
-        "\xe2" "AB",          // lead byte followed by no continuation
-        "abc\xe2\x82",        // cut short at the end
-        "\xc3",               // cut short at the end
-        "\x80",               // stray continuation
-        "a\xbf" "b",
-        "\xc0\xaf",           // overlong
+        "\xe2"
+        "AB",           // lead byte followed by no continuation
+        "abc\xe2\x82",  // cut short at the end
+        "\xc3",         // cut short at the end
+        "\x80",         // stray continuation
+        "a\xbf"
+        "b",
+        "\xc0\xaf",  // overlong
         "\xc1\xbf",
         "\xe0\x80\xaf",
         "\xf0\x8f\xbf\xbf",
-        "\xed\xa0\x80",       // surrogate
+        "\xed\xa0\x80",  // surrogate
         "\xed\xbf\xbf",
-        "\xf4\x90\x80\x80",   // above U+10FFFF
+        "\xf4\x90\x80\x80",  // above U+10FFFF
         "\xf5\x80\x80\x80",
         "\xff",
         "\xfe",
-        "ok\xc3\xa9\xe2\x82" "x",
+        "ok\xc3\xa9\xe2\x82"
+        "x",
     };
-    for (const std::string& s : good) EXPECT_TRUE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
-    for (const std::string& s : bad) EXPECT_FALSE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
+    for (const std::string& s : good)
+        EXPECT_TRUE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
+    for (const std::string& s : bad)
+        EXPECT_FALSE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
 }
 
 TEST(SampleText, DefaultSentenceWithoutTextArg) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "child_process.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <vector>
+
+// The end of the usage line, after the invocation name.
+extern const char* const kUsageTail;
+
+// A run of the built binary, invoked as "fontglance", with SDL_VIDEODRIVER set.
+ChildProcess::Options fontglanceRun(std::vector<std::string> args,
+                                    const std::string& videoDriver = "dummy");
+
+// Loads the fault-injection library into the run: fail names the calls to
+// fail (may be empty), log the file that receives the resource calls.
+void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log);
+
+// A fresh directory under /tmp, removed with everything in it at the end of its scope.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+std::vector<std::string> readLines(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+// Sorted names of the entries of a directory.
+std::vector<std::string> listDir(const std::string& dir);
+
+// The font library started in the test's own process, for expected images.
+class InProcessFont {
+  public:
+    InProcessFont(const char* path, int size);
+    ~InProcessFont();
+    InProcessFont(const InProcessFont&) = delete;
+    InProcessFont& operator=(const InProcessFont&) = delete;
+    TTF_Font* get() const { return font_; }
+
+  private:
+    TTF_Font* font_ = nullptr;
+};
+
+// What SDL's BMP writer makes of an image.
+std::string bmpBytes(SDL_Surface* image);
