@@ -1,1 +1,325 @@
+// The preview in a private X server: real input events, real pixels, compared
+// with frames built from the library's own renders in this process.
+#include "fixtures.h"
+#include "preview_expect.h"
+#include "x_session.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::seconds;
+
+const std::string kFont = SANS_FONT;
+const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
+
+ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args) {
+    ChildProcess::Options run = fontglanceRun(std::move(args), "x11");
+    run.env["DISPLAY"] = x.display();
+    run.env["LC_ALL"] = "C.UTF-8";
+    return run;
+}
+
+std::string reportLine(TTF_Font* font, SDL_Surface* image) {
+    return "Font is generally " + std::to_string(TTF_FontHeight(font)) + " big, and string is " +
+           std::to_string(static_cast<short>(image->h)) + " big\n";
+}
+
+std::string describeDifference(const Frame& got, const Frame& want) {
+    const long i = firstDifference(got, want);
+    if (i < 0) return "equal";
+    if (got.pixels.size() != want.pixels.size()) return "window not grabbed";
+    char text[96];
+    std::snprintf(text, sizeof text, "first difference at (%ld, %ld): %06x, expected %06x",
+                  i % want.width, i / want.width, got.pixels[i], want.pixels[i]);
+    return text;
+}
+
+#define EXPECT_FRAME(window, expected)                                                  \
+    do {                                                                                \
+        const Frame want_ = (expected).frame();                                         \
+        const Frame got_ = (window).waitFor(want_, seconds(5));                         \
+        EXPECT_EQ(firstDifference(got_, want_), -1) << describeDifference(got_, want_); \
+    } while (0)
+
+// The first frame: background, caption at (4, 4), the text centred, drawn opaque.
+struct FirstFrame {
+    std::string name;
+    std::vector<std::string> options;
+    TextLook look;
+    const char* text;           // the text argument; null for the default sentence
+    std::vector<Uint16> units;  // what the converter gives, for -unicode
+    std::string fontPath = kFont;
+};
+
+void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.options;
+    args.push_back(c.fontPath);
+    args.push_back(std::to_string(c.look.size));
+    if (c.text != nullptr) args.push_back(c.text);
+    ChildProcess app(previewRun(x, args));
+
+    InProcessFont font(c.fontPath.c_str(), c.look.size);
+    TextLook captionLook = c.look;
+    captionLook.encoding = TextEncoding::Latin1;
+    SDL_Surface* caption = renderLook(font.get(), captionLook, "Font file: " + c.fontPath);
+    SDL_Surface* text =
+        renderLook(font.get(), c.look, c.text != nullptr ? c.text : kDefaultText, c.units);
+    ASSERT_NE(text, nullptr);
+    ExpectedScreen expected(c.look);
+    if (caption != nullptr) expected.blit(caption, 4, 4);
+    expected.blit(text, (640 - text->w) / 2, (480 - text->h) / 2);
+
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    EXPECT_EQ(app.out(), reportLine(font.get(), text));
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    EXPECT_FRAME(window, expected);
+    if (endWithKey) {
+        window.moveTo(320, 240);
+        window.key(true);
+        window.key(false);
+    } else {
+        window.requestClose();
+    }
+    EXPECT_EQ(app.wait(), 0);
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "");
+    SDL_FreeSurface(caption);
+    SDL_FreeSurface(text);
+}
+
+TEST(Preview, FirstFrameForEachLook) {
+    XServer x;
+    TempDir dir;
+    const std::string percentPath = dir / "100%s%d%n.ttf";
+    writeFile(percentPath, readFile(kFont));
+    std::string longPath = dir.path();
+    while (longPath.size() < 300) {
+        longPath += "/a-rather-long-directory-name";
+        mkdir(longPath.c_str(), 0755);
+    }
+    longPath += "/font.ttf";
+    writeFile(longPath, readFile(kFont));
+
+    TextLook inverted;
+    inverted.fg = {255, 255, 255, 0};
+    inverted.bg = {0, 0, 0, 0};
+    TextLook wrapping;
+    wrapping.fg = {44, 255, 0, 0};
+    TextLook dim;
+    dim.fg = dim.bg = {9, 9, 9, 0};
+    TextLook big;
+    big.size = 40;
+    auto with = [](auto change) {
+        TextLook look;
+        look.size = 24;
+        change(look);
+        return look;
+    };
+    const std::vector<FirstFrame> cases = {
+        {"default sentence", {}, TextLook{}, nullptr, {}},
+        {"inverted colours", {"-fgcol", "255,255,255", "-bgcol", "0,0,0"}, inverted, "Hello", {}},
+        {"wrapping colours", {"-fgcol", "300,-1,0"}, wrapping, "Wrap around", {}},
+        {"one colour", {"-fgcol", "9,9,9", "-bgcol", "9,9,9"}, dim, "Invisible", {}},
+        {"solid", {"-solid"}, with([](TextLook& l) { l.solid = true; }), "Solid text", {}},
+        {"styles", {"-b", "-i", "-u", "-s"}, with([](TextLook& l) { l.style = 15; }), "Styled", {}},
+        {"outline", {"-outline", "2"}, with([](TextLook& l) { l.outline = 2; }), "Outlined", {}},
+        {"no kerning", {"-nokerning"}, with([](TextLook& l) { l.kerning = 0; }), "AVAWAY To", {}},
+        {"hint light", {"-hintlight"}, with([](TextLook& l) { l.hinting = 1; }), "Hinted", {}},
+        {"hint mono", {"-hintmono"}, with([](TextLook& l) { l.hinting = 2; }), "Hinted", {}},
+        {"hint none", {"-hintnone"}, with([](TextLook& l) { l.hinting = 3; }), "Hinted", {}},
+        {"utf8",
+         {"-utf8"},
+         with([](TextLook& l) { l.encoding = TextEncoding::Utf8; }),
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac",
+         {}},
+        {"solid utf8",
+         {"-solid", "-utf8"},
+         with([](TextLook& l) { l.solid = true, l.encoding = TextEncoding::Utf8; }),
+         "\xc3\xa9t\xc3\xa9",
+         {}},
+        {"unicode ascii",
+         {"-unicode"},
+         with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }),
+         "Hello",
+         {0xFEFF, 'H', 'e', 'l', 'l', 'o', 0}},
+        {"unicode from the locale's UTF-8",
+         {"-unicode"},
+         with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }),
+         "Gr\xc3\xbc\xc3\x9f"
+         "e",
+         {0xFEFF, 'G', 'r', 0xFC, 0xDF, 'e', 0}},
+        {"text wider than the window", {}, big, nullptr, {}},
+        {"percent signs in the path", {}, TextLook{}, "Hello", {}, percentPath},
+        {"long path", {}, TextLook{}, "Hello", {}, longPath},
+    };
+    for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+}
+
+TEST(Preview, CloseRequestEndsCleanly) {
+    XServer x;
+    TextLook look;
+    look.size = 24;
+    expectFirstFrame(x, {"closed by the window manager", {}, look, "Hello", {}}, false);
+}
+
+TEST(Preview, BackgroundColourReachesTheWindow) {
+    XServer x;
+    struct Case {
+        std::vector<std::string> options;
+        uint32_t background;
+    };
+    for (const Case& c :
+         {Case{{}, 0xFFFFFF}, Case{{"-bgcol", "0,0,0", "-fgcol", "255,255,255"}, 0},
+          Case{{"-fgcol", "300,-1,0"}, 0xFFFFFF}, Case{{"-bgcol", "10,200,30"}, 0x0AC81E}}) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {kFont, "24", "x"});
+        ChildProcess app(previewRun(x, args));
+        ASSERT_TRUE(app.waitForStdout("\n", seconds(10)));
+        PreviewWindow window(x, seconds(10));
+        ASSERT_TRUE(window.found());
+        const Frame f = window.grab();
+        EXPECT_EQ(f.at(639, 479), c.background);
+        EXPECT_EQ(f.at(0, 240), c.background);
+        window.requestClose();
+        EXPECT_EQ(app.wait(), 0);
+    }
+}
+
+// A run of "Hello" at 24 points, its window, and the frame the test expects.
+class StampTest : public ::testing::Test {
+  protected:
+    void start(const std::string& faults = "") {
+        ChildProcess::Options run = previewRun(x_, {kFont, "24", "Hello"});
+        injectFaults(run, faults, dir_ / "calls.log");
+        app_ = std::make_unique<ChildProcess>(run);
+        ASSERT_TRUE(app_->waitForStdout("\n", seconds(10))) << app_->err();
+        window_ = std::make_unique<PreviewWindow>(x_, seconds(10));
+        ASSERT_TRUE(window_->found());
+        SDL_Surface* caption = renderLook(font_.get(), look_, "Font file: " + kFont);
+        SDL_Surface* text = renderLook(font_.get(), look_, "Hello");
+        expected_.blit(caption, 4, 4);
+        expected_.blit(text, (640 - text->w) / 2, (480 - text->h) / 2);
+        SDL_FreeSurface(caption);
+        SDL_FreeSurface(text);
+        EXPECT_FRAME(*window_, expected_);
+    }
+
+    // The stamp as the program should have prepared it.
+    SDL_Surface* stamp(bool key = true, bool convert = true) {
+        return makeStamp(renderLook(font_.get(), look_, "Hello"), expected_, key, convert);
+    }
+
+    void expectStampAt(SDL_Surface* s, int x, int y) {
+        window_->click(x, y);
+        expected_.blit(s, x - s->w / 2, y - s->h / 2);
+        EXPECT_FRAME(*window_, expected_);
+    }
+
+    void endWithKey() {
+        window_->moveTo(320, 240);
+        window_->key(true);
+        EXPECT_EQ(app_->wait(), 0);
+        EXPECT_FALSE(app_->hung());
+    }
+
+    TextLook look_ = [] {
+        TextLook l;
+        l.size = 24;
+        return l;
+    }();
+    XServer x_;
+    TempDir dir_;
+    InProcessFont font_{kFont.c_str(), 24};
+    ExpectedScreen expected_{look_};
+    std::unique_ptr<ChildProcess> app_;
+    std::unique_ptr<PreviewWindow> window_;
+};
+
+TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
+    start();
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 200, 300);
+    expectStampAt(s, 0, 0);      // only the lower right quarter lands
+    expectStampAt(s, 214, 309);  // over the first: its key pixels let the first show
+    expectStampAt(s, 639, 479);
+    SDL_FreeSurface(s);
+    window_->requestClose();
+    EXPECT_EQ(app_->wait(), 0);
+    EXPECT_EQ(app_->err(), "");
+    // The caption image, the renderer's image after conversion, then shutdown in order.
+    EXPECT_EQ(readLines(dir_ / "calls.log"),
+              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
+                                        "SDL_FreeSurface", "SDL_FreeSurface", "TTF_CloseFont",
+                                        "TTF_Quit", "SDL_Quit"}));
+}
+
+TEST_F(StampTest, MotionAndReleasesChangeNothing) {
+    start();
+    SDL_Surface* s = stamp();
+    // A press stamps; dragging and releasing elsewhere adds nothing.
+    window_->moveTo(150, 120);
+    window_->button(true);
+    expected_.blit(s, 150 - s->w / 2, 120 - s->h / 2);
+    EXPECT_FRAME(*window_, expected_);
+    window_->moveTo(450, 380);
+    window_->button(false);
+    // A key pressed outside the window and released inside it: only the release arrives.
+    window_->moveOutside();
+    window_->key(true);
+    window_->moveTo(500, 200);
+    window_->key(false);
+    for (int i = 0; i < 20; ++i) window_->moveTo(300 + i * 10, 100 + i * 5);
+    // Events arrive in order: once this stamp shows, everything before it was handled.
+    expectStampAt(s, 320, 440);
+    EXPECT_TRUE(app_->running());
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "");
+}
+
+TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {
+    start("SDL_SetColorKey");
+    SDL_Surface* s = stamp(false);
+    expectStampAt(s, 200, 300);
+    expectStampAt(s, 214, 309);
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "Warning: Couldn't set text colorkey: injected SDL_SetColorKey\n");
+}
+
+TEST_F(StampTest, FailedStampIsReportedAndTheLoopGoesOn) {
+    start("SDL_UpperBlit:3");  // caption, centred text, then the first stamp
+    SDL_Surface* s = stamp();
+    window_->click(100, 100);
+    expectStampAt(s, 400, 300);
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "Couldn't blit text to display: injected SDL_UpperBlit\n");
+}
+
+TEST_F(StampTest, FailedDisplayConversionKeepsTheRenderersImage) {
+    start("SDL_DisplayFormat");
+    SDL_Surface* s = stamp(true, false);
+    expectStampAt(s, 200, 300);
+    expectStampAt(s, 214, 309);
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "");
+    EXPECT_EQ(
+        readLines(dir_ / "calls.log"),
+        (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
+                                  "SDL_FreeSurface", "TTF_CloseFont", "TTF_Quit", "SDL_Quit"}));
+}
+
+}  // namespace

@@ -1,1 +1,166 @@
-#include <gtest/gtest.h>
+#include "x_session.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string readLineWithin(int fd, std::chrono::milliseconds limit) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p = {fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char c;
+        if (read(fd, &c, 1) != 1) break;
+        line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+XServer::XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
+               "0", "1024x768x24", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    const std::string line = readLineWithin(fds[0], std::chrono::seconds(20));
+    close(fds[0]);
+    if (line.empty()) throw std::runtime_error("Xvfb did not report a display");
+    display_ = ":" + line.substr(0, line.size() - 1);
+    connection_ = XOpenDisplay(display_.c_str());
+    if (connection_ == nullptr) throw std::runtime_error("cannot connect to " + display_);
+}
+
+XServer::~XServer() {
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit)
+    : dpy_(server.connection()) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const Window root = DefaultRootWindow(dpy_);
+    while (window_ == 0 && std::chrono::steady_clock::now() < deadline) {
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy_, root, &rootReturn, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count && window_ == 0; ++i) {
+                XWindowAttributes a;
+                XClassHint hint = {nullptr, nullptr};
+                if (XGetWindowAttributes(dpy_, children[i], &a) == 0 || a.map_state != IsViewable)
+                    continue;
+                if (XGetClassHint(dpy_, children[i], &hint) != 0) {
+                    if (a.width == 640 && a.height == 480) window_ = children[i];
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
+                }
+            }
+            XFree(children);
+        }
+        if (window_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (window_ != 0) {
+        Window child;
+        XTranslateCoordinates(dpy_, window_, root, 0, 0, &originX_, &originY_, &child);
+    }
+}
+
+Frame PreviewWindow::grab() const {
+    Frame f;
+    XImage* image = XGetImage(dpy_, window_, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (image == nullptr) return f;
+    f.width = image->width;
+    f.height = image->height;
+    f.pixels.resize(static_cast<size_t>(f.width) * f.height);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels[static_cast<size_t>(y) * f.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    XDestroyImage(image);
+    return f;
+}
+
+Frame PreviewWindow::waitFor(const Frame& expected, std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Frame f = grab();
+    while (firstDifference(f, expected) >= 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f = grab();
+    }
+    return f;
+}
+
+void PreviewWindow::moveTo(int x, int y) const {
+    XTestFakeMotionEvent(dpy_, 0, originX_ + x, originY_ + y, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::moveOutside() const {
+    XTestFakeMotionEvent(dpy_, 0, 1000, 760, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::button(bool press) const {
+    XTestFakeButtonEvent(dpy_, 1, press ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::click(int x, int y) const {
+    moveTo(x, y);
+    button(true);
+    button(false);
+}
+
+void PreviewWindow::key(bool press) const {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_space), press ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::requestClose() const {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, window_, False, NoEventMask, &e);
+    XSync(dpy_, False);
+}
+
+long firstDifference(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height) return 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (a.pixels[i] != b.pixels[i]) return static_cast<long>(i);
+    return -1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Expected windows, built in the test's own process from the library's own
+// renders on an 8-bit surface with the program's palette.
+#include "options.h"
+#include "x_session.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <vector>
+
+struct TextLook {
+    int size = 18;
+    int style = 0, outline = 0, kerning = 1, hinting = 0;
+    bool solid = false;
+    TextEncoding encoding = TextEncoding::Latin1;
+    SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
+};
+
+// The renderer's image of text (UTF-16 units for Unicode) with the look's settings.
+SDL_Surface* renderLook(TTF_Font* font, const TextLook& look, const std::string& text,
+                        const std::vector<Uint16>& units = {});
+
+class ExpectedScreen {
+  public:
+    explicit ExpectedScreen(const TextLook& look);  // cleared to the background
+    ~ExpectedScreen();
+    ExpectedScreen(const ExpectedScreen&) = delete;
+    ExpectedScreen& operator=(const ExpectedScreen&) = delete;
+
+    void blit(SDL_Surface* image, int x, int y);
+    SDL_Surface* surface() const { return screen_; }
+    Frame frame() const;
+
+  private:
+    SDL_Surface* screen_;
+};
+
+// The stamp as the program prepares it: key on pixel 0, then the screen's format.
+SDL_Surface* makeStamp(SDL_Surface* image, const ExpectedScreen& screen, bool key = true,
+                       bool convert = true);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Xlib stays out of this header: its macros (None, Bool) clash with GoogleTest.
+struct _XDisplay;
+
+// A private virtual X server for one test: started with -displayfd so that
+// parallel tests never collide, ended by its own process id.
+class XServer {
+  public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    _XDisplay* connection() const { return connection_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+    _XDisplay* connection_ = nullptr;
+};
+
+// 0xRRGGBB pixels, row by row.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Drives the program's window with real input through XTest.
+class PreviewWindow {
+  public:
+    // Waits for the program's mapped top-level window; 0 when none appeared.
+    PreviewWindow(const XServer& server, std::chrono::milliseconds limit);
+    bool found() const { return window_ != 0; }
+
+    Frame grab() const;
+    // Polls the window until it shows expected; returns the last frame seen.
+    Frame waitFor(const Frame& expected, std::chrono::milliseconds limit) const;
+
+    // Pointer positions are in window coordinates.
+    void moveTo(int x, int y) const;
+    void button(bool press) const;
+    void click(int x, int y) const;
+    void key(bool press) const;
+    // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
+    void requestClose() const;
+    // Moves the pointer over the root window, outside the program's window.
+    void moveOutside() const;
+
+  private:
+    _XDisplay* dpy_;
+    unsigned long window_ = 0;  // the top-level window
+    int originX_ = 0;
+    int originY_ = 0;
+};
+
+// Index of the first differing pixel, or -1 when the frames are equal.
+long firstDifference(const Frame& a, const Frame& b);
