@@ -66,6 +66,22 @@ XServer::~XServer() {
     waitpid(pid_, nullptr, 0);
 }
 
+void XServer::watchWindows() {
+    XSelectInput(connection_, DefaultRootWindow(connection_), SubstructureNotifyMask);
+    XSync(connection_, False);
+    mapped_ = 0;
+}
+
+int XServer::windowsMapped() {
+    XSync(connection_, False);
+    while (XPending(connection_) > 0) {
+        XEvent e;
+        XNextEvent(connection_, &e);
+        if (e.type == MapNotify) ++mapped_;
+    }
+    return mapped_;
+}
+
 PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit)
     : dpy_(server.connection()) {
     const auto deadline = std::chrono::steady_clock::now() + limit;

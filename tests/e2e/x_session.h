@@ -22,10 +22,16 @@ class XServer {
     const std::string& display() const { return display_; }
     _XDisplay* connection() const { return connection_; }
 
+    // Counts the top-level windows that clients map (show) from now on; SDL
+    // creates its windows when video starts but maps them only for a screen.
+    void watchWindows();
+    int windowsMapped();
+
   private:
     pid_t pid_ = -1;
     std::string display_;
     _XDisplay* connection_ = nullptr;
+    int mapped_ = 0;
 };
 
 // 0xRRGGBB pixels, row by row.

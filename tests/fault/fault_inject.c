@@ -1,7 +1,7 @@
 /* Test-only: loaded with LD_PRELOAD ahead of SDL and SDL_ttf, never part of
  * the product.
- *   FAULT_FAIL=name[:n][,name[:n]...]  makes the named call fail, every time or
- *                                      only at its n-th call (1-based)
+ *   FAULT_FAIL=name[:n][,name[:n]...]  makes the program's own call of name fail,
+ *                                      every time or only at its n-th call (1-based)
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run */
 #include <SDL.h>
@@ -64,10 +64,11 @@ static void logCallFrom(const char* name, void* returnAddress) {
     close(fd);
 }
 
-#define FAIL_WITH(name, value)             \
-    if (shouldFail(name)) {                \
-        SDL_SetError("injected %s", name); \
-        return value;                      \
+/* Only the program's own calls are counted and failed. */
+#define FAIL_WITH(name, value)                                               \
+    if (!calledByLibrary(__builtin_return_address(0)) && shouldFail(name)) { \
+        SDL_SetError("injected %s", name);                                   \
+        return value;                                                        \
     }
 
 int SDL_Init(Uint32 flags) {
@@ -160,7 +161,7 @@ SDL_Surface* TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text, SDL_Co
 }
 
 iconv_t iconv_open(const char* to, const char* from) {
-    if (shouldFail("iconv_open")) {
+    if (!calledByLibrary(__builtin_return_address(0)) && shouldFail("iconv_open")) {
         errno = EINVAL;
         return (iconv_t)-1;
     }
