@@ -14,7 +14,8 @@ namespace {
 
 std::vector<std::string> environmentFor(const ChildProcess::Options& o) {
     std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env["ASAN_OPTIONS"] = asan;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [k, v] : o.env) env[k] = v;
     std::vector<std::string> list;
     for (const auto& [k, v] : env) list.push_back(k + "=" + v);

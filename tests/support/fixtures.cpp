@@ -20,6 +20,7 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     run.argv = std::move(args);
     run.argv.insert(run.argv.begin(), "fontglance");
     run.env["SDL_VIDEODRIVER"] = videoDriver;
+    run.env["LSAN_OPTIONS"] = LSAN_OPTIONS_FOR_RUNS;  // read only by sanitizer builds
     return run;
 }
 
