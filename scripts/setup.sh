@@ -2,7 +2,7 @@
 # then configures and builds. Callers set BUILD_DIR and may add packages to
 # EXTRA_PACKAGES and cache settings to CMAKE_ARGS.
 
-BUILD_PACKAGES="g++ cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core"
+BUILD_PACKAGES="g++ make cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core"
 
 install_missing() {
     local missing=()

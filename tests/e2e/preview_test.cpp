@@ -118,7 +118,7 @@ TEST(Preview, FirstFrameForEachLook) {
     TextLook dim;
     dim.fg = dim.bg = {9, 9, 9, 0};
     TextLook big;
-    big.size = 40;
+    big.size = 38;  // 879 pixels wide here: x is -119, truncated toward zero, not -120
     auto with = [](auto change) {
         TextLook look;
         look.size = 24;
