@@ -286,6 +286,10 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
     SDL_FreeSurface(s);
     endWithKey();
     EXPECT_EQ(app_->err(), "");
+    EXPECT_EQ(readLines(dir_ / "calls.log"),
+              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
+                                        "SDL_FreeSurface", "SDL_FreeSurface", "TTF_CloseFont",
+                                        "TTF_Quit", "SDL_Quit"}));
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {
