@@ -17,7 +17,5 @@ void shutdownAndExit(int status) {
     if (r.ttfStarted) TTF_Quit();
     if (r.sdlStarted) SDL_Quit();
     r = RunResources{};
-    // A caller reading a pipe must get the report line even though exit is abrupt.
-    std::fflush(stdout);
-    std::exit(status);
+    std::exit(status);  // flushes standard output, so a piped report line is not lost
 }
