@@ -19,6 +19,11 @@ using std::chrono::seconds;
 
 const std::string kFont = SANS_FONT;
 const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
+// A whole preview: the caption image and the renderer's image after conversion
+// are freed on the way; shutdown frees the stamp, then the font and libraries.
+const std::vector<std::string> kPreviewCalls = {
+    "SDL_Init",        "TTF_Init",      "TTF_OpenFont", "SDL_FreeSurface", "SDL_FreeSurface",
+    "SDL_FreeSurface", "TTF_CloseFont", "TTF_Quit",     "SDL_Quit"};
 
 ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args) {
     ChildProcess::Options run = fontglanceRun(std::move(args), "x11");
@@ -257,11 +262,7 @@ TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
     window_->requestClose();
     EXPECT_EQ(app_->wait(), 0);
     EXPECT_EQ(app_->err(), "");
-    // The caption image, the renderer's image after conversion, then shutdown in order.
-    EXPECT_EQ(readLines(dir_ / "calls.log"),
-              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
-                                        "SDL_FreeSurface", "SDL_FreeSurface", "TTF_CloseFont",
-                                        "TTF_Quit", "SDL_Quit"}));
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
 TEST_F(StampTest, MotionAndReleasesChangeNothing) {
@@ -286,10 +287,7 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
     SDL_FreeSurface(s);
     endWithKey();
     EXPECT_EQ(app_->err(), "");
-    EXPECT_EQ(readLines(dir_ / "calls.log"),
-              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
-                                        "SDL_FreeSurface", "SDL_FreeSurface", "TTF_CloseFont",
-                                        "TTF_Quit", "SDL_Quit"}));
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {
