@@ -4,24 +4,16 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
 int pointSizeFor(const PreviewOptions& options) {
     constexpr int kDefaultPointSize = 18;
     if (options.sizeArg == nullptr) return kDefaultPointSize;
-    const char* p = options.sizeArg;
-    while (*p != '\0' && std::strchr(" \t\n\v\f\r", *p) != nullptr) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT_MAX) break;  // saturates below: a wrapped size could look valid
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return value == 0 ? kDefaultPointSize : static_cast<int>(value);
+    ScannedInt v;
+    if (scanInt(options.sizeArg, v) == nullptr || v.value == 0) return kDefaultPointSize;
+    // Saturates instead of wrapping as atoi would: a wrapped size could look valid.
+    if (v.value > INT_MAX) return INT_MAX;
+    if (v.value < INT_MIN) return INT_MIN;
+    return static_cast<int>(v.value);
 }
 
 TTF_Font* openConfiguredFont(const PreviewOptions& options) {

@@ -6,13 +6,7 @@ namespace {
 
 bool isScanSpace(char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; }
 
-// One "%d" conversion as the C library's scanner reads it: optional white
-// space, optional sign, at least one digit. The value saturates instead of
-// overflowing; lowByte keeps the low 8 bits of the exact value, however long.
-struct ScannedInt {
-    long long value = 0;
-    unsigned lowByte = 0;
-};
+}  // namespace
 
 const char* scanInt(const char* p, ScannedInt& out) {
     while (isScanSpace(*p)) ++p;
@@ -31,6 +25,8 @@ const char* scanInt(const char* p, ScannedInt& out) {
     out.lowByte = negative ? (256u - low) & 0xFFu : low;
     return p;
 }
+
+namespace {
 
 // "%d": one integer, trailing characters ignored.
 bool readOutline(const char* text, int& outline) {

@@ -28,6 +28,17 @@ struct PreviewOptions {
 // The library computes outline * 64 in an int; beyond this it overflows.
 constexpr int kMaxOutline = 33554431;
 
+// One "%d" conversion as the C library's scanner reads it: optional white
+// space, optional sign, at least one digit. The value saturates far beyond
+// int instead of overflowing; lowByte keeps the low 8 bits of the exact value.
+struct ScannedInt {
+    long long value = 0;
+    unsigned lowByte = 0;
+};
+
+// Scans one integer at p; returns the position after it, null when no digits lead.
+const char* scanInt(const char* p, ScannedInt& out);
+
 // Reads the argument vector; no printing, no exiting. Empty on a usage failure.
 std::optional<PreviewOptions> parseOptions(int argc, char** argv);
 
