@@ -23,6 +23,10 @@ TEST(GlyphDumpOnADisplay, OpensNoWindow) {
     ChildProcess::Options previewRun = fontglanceRun({SANS_FONT, "12", "x"}, "x11");
     previewRun.env["DISPLAY"] = x.display();
     ChildProcess preview(previewRun);
+    // SDL discards the events pending when it finishes setting the mode, so a
+    // close request sent as soon as the window maps can be lost: wait for the
+    // report line, printed after the mode is set.
+    ASSERT_TRUE(preview.waitForStdout("\n", std::chrono::seconds(10))) << preview.err();
     PreviewWindow window(x, std::chrono::seconds(10));
     ASSERT_TRUE(window.found());
     EXPECT_GT(x.windowsMapped(), 0);
