@@ -1,6 +1,5 @@
-# Sourced by ./run and ./test: installs the Debian packages that are missing,
-# then configures and builds. Callers set BUILD_DIR and may add packages to
-# EXTRA_PACKAGES and cache settings to CMAKE_ARGS.
+# Sourced by ./run and ./test: installs the Debian packages that are missing
+# (callers may add theirs in EXTRA_PACKAGES) and defines configure_and_build.
 
 BUILD_PACKAGES="g++ make cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core"
 

@@ -11,6 +11,15 @@ namespace {
 
 const std::string kFont = SANS_FONT;
 
+// A run in cwd whose resource calls are logged to cwd/calls.log; fail may be empty.
+RunResult runLogged(const TempDir& cwd, const std::vector<std::string>& args,
+                    const std::string& fail) {
+    ChildProcess::Options run = fontglanceRun(args);
+    run.workDir = cwd.path();
+    injectFaults(run, fail, cwd / "calls.log");
+    return runToEnd(run);
+}
+
 TEST(CommandLine, RejectedLinesPrintUsageWithTheInvocationName) {
     struct Case {
         std::vector<std::string> argv;  // argv[0] included
@@ -79,10 +88,7 @@ TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         TempDir cwd;
-        ChildProcess::Options run = fontglanceRun(c.args);
-        run.workDir = cwd.path();
-        injectFaults(run, "", cwd / "calls.log");
-        const RunResult r = runToEnd(run);
+        const RunResult r = runLogged(cwd, c.args, "");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
@@ -98,10 +104,8 @@ TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
 
 TEST(FontLoad, LargestAcceptedSizeOpens) {
     TempDir cwd;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont, "65535"});
-    run.workDir = cwd.path();
-    injectFaults(run, "TTF_RenderGlyph_Shaded", cwd / "calls.log");  // no 65535 pt renders
-    const RunResult r = runToEnd(run);
+    // No 65535 pt renders: opening the font is what is tested.
+    const RunResult r = runLogged(cwd, {"-dump", kFont, "65535"}, "TTF_RenderGlyph_Shaded");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -128,10 +132,7 @@ TEST(ExitTable, StartUpFailuresReleaseWhatWasAcquiredInOrder) {
             TempDir cwd;
             std::vector<std::string> args = {kFont};
             if (*mode != '\0') args.insert(args.begin(), mode);
-            ChildProcess::Options run = fontglanceRun(args);
-            run.workDir = cwd.path();
-            injectFaults(run, c.fail, cwd / "calls.log");
-            const RunResult r = runToEnd(run);
+            const RunResult r = runLogged(cwd, args, c.fail);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, c.err);

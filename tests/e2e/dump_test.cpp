@@ -15,26 +15,18 @@ namespace {
 
 const std::string kFont = SANS_FONT;
 
+std::string glyphFile(int code) { return "glyph-" + std::to_string(code) + ".bmp"; }
+
 std::vector<std::string> allGlyphFiles() {
     std::vector<std::string> names;
-    for (int code = 48; code <= 122; ++code)
-        names.push_back("glyph-" + std::to_string(code) + ".bmp");
+    for (int code = 48; code <= 122; ++code) names.push_back(glyphFile(code));
     std::sort(names.begin(), names.end());
     return names;
 }
 
-struct FontSettings {
-    int size = 18;
-    int style = 0, outline = 0, kerning = 1, hinting = 0;
-    SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
-};
-
 // The renderer's own image of one code, made here with the same settings.
 SDL_Surface* expectedGlyph(const InProcessFont& font, const FontSettings& s, int code) {
-    TTF_SetFontStyle(font.get(), s.style);
-    TTF_SetFontOutline(font.get(), s.outline);
-    TTF_SetFontKerning(font.get(), s.kerning);
-    TTF_SetFontHinting(font.get(), s.hinting);
+    applyFontSettings(font.get(), s);
     return TTF_RenderGlyph_Shaded(font.get(), static_cast<Uint16>(code), s.fg, s.bg);
 }
 
@@ -46,7 +38,7 @@ void expectGlyphFiles(const TempDir& dir, const FontSettings& s,
     for (int code = 48; code <= 122; ++code) {
         if (std::find(skip.begin(), skip.end(), code) != skip.end()) continue;
         SCOPED_TRACE(code);
-        const std::string path = dir / ("glyph-" + std::to_string(code) + ".bmp");
+        const std::string path = dir / glyphFile(code);
         SDL_Surface* expected = expectedGlyph(font, s, code);
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(readFile(path), bmpBytes(expected));
@@ -70,10 +62,13 @@ void expectGlyphFiles(const TempDir& dir, const FontSettings& s,
     }
 }
 
-RunResult dumpIn(const TempDir& dir, std::vector<std::string> args) {
+// A dump run in dir; with faults or a log, under the fault-injection library.
+RunResult dumpIn(const TempDir& dir, std::vector<std::string> args, const std::string& fail = "",
+                 const std::string& log = "") {
     args.insert(args.begin(), "-dump");
     ChildProcess::Options run = fontglanceRun(args);
     run.workDir = dir.path();
+    if (!fail.empty() || !log.empty()) injectFaults(run, fail, log);
     return runToEnd(run);
 }
 
@@ -160,10 +155,7 @@ TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
 
 TEST(GlyphDump, GlyphWithoutImageIsSkippedSilently) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
-    injectFaults(run, "TTF_RenderGlyph_Shaded:3", "/dev/null");  // the third code, 50
-    const RunResult r = runToEnd(run);
+    const RunResult r = dumpIn(dir, {kFont}, "TTF_RenderGlyph_Shaded:3", "/dev/null");  // code 50
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> expected = allGlyphFiles();
@@ -174,15 +166,9 @@ TEST(GlyphDump, GlyphWithoutImageIsSkippedSilently) {
 
 TEST(GlyphDump, ReleasesEveryImageAndThenTheFontAndLibraries) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
     const std::string log = dir / "calls.log";
-    injectFaults(run, "", log);
-    ASSERT_EQ(runToEnd(run).status, 0);
-    std::vector<std::string> expected = {"SDL_Init", "TTF_Init", "TTF_OpenFont"};
-    expected.insert(expected.end(), 75, "SDL_FreeSurface");
-    expected.insert(expected.end(), {"TTF_CloseFont", "TTF_Quit", "SDL_Quit"});
-    EXPECT_EQ(readLines(log), expected);
+    ASSERT_EQ(dumpIn(dir, {kFont}, "", log).status, 0);
+    EXPECT_EQ(readLines(log), resourceCalls(75));
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 
 SDL_Surface* renderLook(TTF_Font* font, const TextLook& look, const std::string& text,
                         const std::vector<Uint16>& units) {
-    TTF_SetFontStyle(font, look.style);
-    TTF_SetFontOutline(font, look.outline);
-    TTF_SetFontKerning(font, look.kerning);
-    TTF_SetFontHinting(font, look.hinting);
+    applyFontSettings(font, look);
     switch (look.encoding) {
         case TextEncoding::Latin1:
             return look.solid ? TTF_RenderText_Solid(font, text.c_str(), look.fg)

@@ -2,6 +2,7 @@
 
 // Expected windows, built in the test's own process from the library's own
 // renders on an 8-bit surface with the program's palette.
+#include "fixtures.h"
 #include "options.h"
 #include "x_session.h"
 
@@ -11,12 +12,9 @@
 #include <string>
 #include <vector>
 
-struct TextLook {
-    int size = 18;
-    int style = 0, outline = 0, kerning = 1, hinting = 0;
+struct TextLook : FontSettings {
     bool solid = false;
     TextEncoding encoding = TextEncoding::Latin1;
-    SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
 };
 
 // The renderer's image of text (UTF-16 units for Unicode) with the look's settings.

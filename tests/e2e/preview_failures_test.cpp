@@ -16,20 +16,9 @@ std::string reportFor(const std::vector<Uint16>& units) {
     InProcessFont font(kFont.c_str(), 24);
     SDL_Surface* image =
         TTF_RenderUNICODE_Shaded(font.get(), units.data(), {0, 0, 0, 0}, {255, 255, 255, 0});
-    const std::string line = "Font is generally " + std::to_string(TTF_FontHeight(font.get())) +
-                             " big, and string is " + std::to_string(image->h) + " big\n";
+    const std::string line = reportLine(font.get(), image);
     SDL_FreeSurface(image);
     return line;
-}
-
-const std::vector<std::string> kStart = {"SDL_Init", "TTF_Init", "TTF_OpenFont"};
-const std::vector<std::string> kEnd = {"TTF_CloseFont", "TTF_Quit", "SDL_Quit"};
-
-std::vector<std::string> calls(int surfacesFreed) {
-    std::vector<std::string> all = kStart;
-    all.insert(all.end(), surfacesFreed, "SDL_FreeSurface");
-    all.insert(all.end(), kEnd.begin(), kEnd.end());
-    return all;
 }
 
 struct Row {
@@ -62,7 +51,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode\n",
          2,
-         calls(0)},
+         resourceCalls(0)},
         {"no text image",
          {},
          "Hello",
@@ -71,7 +60,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't render text: injected TTF_RenderText_Shaded\n",
          2,
-         calls(1)},
+         resourceCalls(1)},
         {"no solid text image",
          {"-solid"},
          "Hello",
@@ -80,7 +69,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't render text: injected TTF_RenderText_Solid\n",
          2,
-         calls(1)},
+         resourceCalls(1)},
         {"no UTF-8 text image",
          {"-utf8"},
          "Hello",
@@ -89,7 +78,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't render text: injected TTF_RenderUTF8_Shaded\n",
          2,
-         calls(1)},
+         resourceCalls(1)},
         {"no 16-bit text image",
          {"-unicode"},
          "Hello",
@@ -98,7 +87,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't render text: injected TTF_RenderUNICODE_Shaded\n",
          2,
-         calls(1)},
+         resourceCalls(1)},
         {"first blit fails",
          {},
          "Hello",
@@ -107,8 +96,8 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          hello,
          "Couldn't blit text to display: injected SDL_UpperBlit\n",
          2,
-         calls(2)},
-        {"wait fails", {}, "Hello", "SDL_WaitEvent", "C", hello, pullError, 0, calls(3)},
+         resourceCalls(2)},
+        {"wait fails", {}, "Hello", "SDL_WaitEvent", "C", hello, pullError, 0, resourceCalls(3)},
         {"caption not rendered",
          {},
          "Hello",
@@ -117,7 +106,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          hello,
          pullError,
          0,
-         calls(2)},
+         resourceCalls(2)},
         {"converter cannot open",
          {"-unicode"},
          "Hello",
@@ -126,7 +115,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't open iconv: Invalid argument\n",
          1,
-         calls(1)},
+         resourceCalls(1)},
         {"byte invalid in UTF-8 locale",
          {"-unicode"},
          "ab\xff",
@@ -135,7 +124,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          ilseq,
          1,
-         calls(1)},
+         resourceCalls(1)},
         {"non-ASCII in C locale",
          {"-unicode"},
          "Gr\xc3\xbc\xc3\x9f"
@@ -145,7 +134,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          ilseq,
          1,
-         calls(1)},
+         resourceCalls(1)},
         {"conversion fills 2048 bytes",
          {"-unicode"},
          std::string(1022, 'a'),
@@ -154,7 +143,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          reportFor(longUnits),
          pullError,
          0,
-         calls(3)},
+         resourceCalls(3)},
         {"conversion needs 2050 bytes",
          {"-unicode"},
          std::string(1023, 'a'),
@@ -163,7 +152,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          "Couldn't use iconv: Argument list too long\n",
          1,
-         calls(1)},
+         resourceCalls(1)},
         {"UTF-8 lead without continuation",
          {"-utf8"},
          "\xe2"
@@ -173,10 +162,26 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          "",
          badUtf8,
          1,
-         calls(1)},
-        {"UTF-8 cut at the end", {"-utf8"}, "abc\xe2\x82", "", "C", "", badUtf8, 1, calls(1)},
-        {"UTF-8 overlong", {"-utf8", "-solid"}, "\xc0\xaf", "", "C", "", badUtf8, 1, calls(1)},
-        {"UTF-8 surrogate", {"-utf8"}, "\xed\xa0\x80", "", "C", "", badUtf8, 1, calls(1)},
+         resourceCalls(1)},
+        {"UTF-8 cut at the end",
+         {"-utf8"},
+         "abc\xe2\x82",
+         "",
+         "C",
+         "",
+         badUtf8,
+         1,
+         resourceCalls(1)},
+        {"UTF-8 overlong",
+         {"-utf8", "-solid"},
+         "\xc0\xaf",
+         "",
+         "C",
+         "",
+         badUtf8,
+         1,
+         resourceCalls(1)},
+        {"UTF-8 surrogate", {"-utf8"}, "\xed\xa0\x80", "", "C", "", badUtf8, 1, resourceCalls(1)},
         {"valid UTF-8 passes",
          {"-utf8"},
          "Gr\xc3\xbc\xc3\x9f"
@@ -186,7 +191,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          reportFor({'G', 'r', 0xFC, 0xDF, 'e', 0}),
          pullError,
          0,
-         calls(3)},
+         resourceCalls(3)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -21,20 +21,13 @@ const std::string kFont = SANS_FONT;
 const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
 // A whole preview: the caption image and the renderer's image after conversion
 // are freed on the way; shutdown frees the stamp, then the font and libraries.
-const std::vector<std::string> kPreviewCalls = {
-    "SDL_Init",        "TTF_Init",      "TTF_OpenFont", "SDL_FreeSurface", "SDL_FreeSurface",
-    "SDL_FreeSurface", "TTF_CloseFont", "TTF_Quit",     "SDL_Quit"};
+const std::vector<std::string> kPreviewCalls = resourceCalls(3);
 
 ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args) {
     ChildProcess::Options run = fontglanceRun(std::move(args), "x11");
     run.env["DISPLAY"] = x.display();
     run.env["LC_ALL"] = "C.UTF-8";
     return run;
-}
-
-std::string reportLine(TTF_Font* font, SDL_Surface* image) {
-    return "Font is generally " + std::to_string(TTF_FontHeight(font)) + " big, and string is " +
-           std::to_string(static_cast<short>(image->h)) + " big\n";
 }
 
 std::string describeDifference(const Frame& got, const Frame& want) {
@@ -318,10 +311,8 @@ TEST_F(StampTest, FailedDisplayConversionKeepsTheRenderersImage) {
     SDL_FreeSurface(s);
     endWithKey();
     EXPECT_EQ(app_->err(), "");
-    EXPECT_EQ(
-        readLines(dir_ / "calls.log"),
-        (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
-                                  "SDL_FreeSurface", "TTF_CloseFont", "TTF_Quit", "SDL_Quit"}));
+    // No converted copy: the renderer's image is the stamp, so one free fewer.
+    EXPECT_EQ(readLines(dir_ / "calls.log"), resourceCalls(2));
 }
 
 }  // namespace

@@ -88,3 +88,22 @@ std::string bmpBytes(SDL_Surface* image) {
     unlink(path);
     return bytes;
 }
+
+void applyFontSettings(TTF_Font* font, const FontSettings& s) {
+    TTF_SetFontStyle(font, s.style);
+    TTF_SetFontOutline(font, s.outline);
+    TTF_SetFontKerning(font, s.kerning);
+    TTF_SetFontHinting(font, s.hinting);
+}
+
+std::string reportLine(TTF_Font* font, SDL_Surface* image) {
+    return "Font is generally " + std::to_string(TTF_FontHeight(font)) + " big, and string is " +
+           std::to_string(static_cast<short>(image->h)) + " big\n";
+}
+
+std::vector<std::string> resourceCalls(int surfacesFreed) {
+    std::vector<std::string> calls = {"SDL_Init", "TTF_Init", "TTF_OpenFont"};
+    calls.insert(calls.end(), surfacesFreed, "SDL_FreeSurface");
+    calls.insert(calls.end(), {"TTF_CloseFont", "TTF_Quit", "SDL_Quit"});
+    return calls;
+}

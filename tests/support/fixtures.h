@@ -54,3 +54,18 @@ class InProcessFont {
 
 // What SDL's BMP writer makes of an image.
 std::string bmpBytes(SDL_Surface* image);
+
+// The font settings the options give, applied to a font of the test's own.
+struct FontSettings {
+    int size = 18;
+    int style = 0, outline = 0, kerning = 1, hinting = 0;
+    SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
+};
+void applyFontSettings(TTF_Font* font, const FontSettings& s);
+
+// The preview's report line for a font and the renderer's image of its text.
+std::string reportLine(TTF_Font* font, SDL_Surface* image);
+
+// The calls a run that got as far as the font makes: start-up, the surfaces it
+// frees, then the font and both libraries released.
+std::vector<std::string> resourceCalls(int surfacesFreed);
