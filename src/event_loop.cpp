@@ -1,6 +1,7 @@
 #include "event_loop.h"
 
 #include "shutdown.h"
+#include "standard_streams.h"
 
 #include <cstdio>
 
@@ -10,8 +11,7 @@ SDL_Rect stampRect(int pointerX, int pointerY, int stampW, int stampH) {
 }
 
 void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
-    // A caller reading a pipe sees the report line while the window is open.
-    std::fflush(stdout);
+    flushReportLine();
     SDL_Event event;
     for (;;) {
         if (SDL_WaitEvent(&event) == 0) {

@@ -13,6 +13,8 @@ constexpr int kLastGlyphCode = 122;
 std::string glyphFileName(int code);
 
 // Writes each glyph of kFirstGlyphCode..kLastGlyphCode to its file in the
-// current directory. Reports each file that could not be written and goes
-// on; returns the run's status: 0 when all were written, 2 otherwise.
+// current directory, each file replaced whole or not at all. Reports each
+// glyph that could not be rendered or written and goes on; stops before the
+// next glyph once SIGINT or SIGTERM has arrived. Returns the run's status: 0
+// when all were written, 2 otherwise.
 int dumpGlyphs(TTF_Font* font, const PreviewOptions& options);

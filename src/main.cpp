@@ -1,10 +1,12 @@
 #include "event_loop.h"
 #include "font.h"
 #include "glyph_dump.h"
+#include "interruption.h"
 #include "options.h"
 #include "sample_text.h"
 #include "screen.h"
 #include "shutdown.h"
+#include "standard_streams.h"
 
 #include <clocale>
 #include <cstdio>
@@ -28,6 +30,7 @@ void startLibraries() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    guardStandardStreams();
     // Character type only, so that -unicode converts from the user's encoding.
     std::setlocale(LC_CTYPE, "");
     const std::optional<PreviewOptions> options = parseOptions(argc, argv);
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
         return kStatusRejected;
     }
     startLibraries();
+    // After SDL's start, which puts its own quit handlers in place.
+    if (options->dump) catchInterruptions();
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
     SDL_Surface* screen = openPreviewScreen(font, *options);

@@ -1,6 +1,7 @@
 #include "sample_text.h"
 
 #include "shutdown.h"
+#include "standard_streams.h"
 
 #include <iconv.h>
 #include <cstdio>
@@ -23,12 +24,11 @@ bool isValidUtf8(const char* text) {
             more = 2;
             if (lead == 0xE0) low = 0xA0;   // overlong
             if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
         } else {
-            return false;  // a continuation byte, C0, C1 or F5 to FF as lead
+            // A continuation byte, C0 or C1 as lead, or F0 and above: the font
+            // library draws 16-bit characters and would draw one above U+FFFF
+            // as its low 16 bits.
+            return false;
         }
         for (int k = 0; k < more; ++k, ++p) {
             if (*p < low || *p > high) return false;  // also stops at the terminator
@@ -103,8 +103,7 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     }
     runResources().stamp = image;
     SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
-    std::printf("Font is generally %d big, and string is %hd big\n", TTF_FontHeight(font),
-                static_cast<short>(image->h));
+    printReportLine(TTF_FontHeight(font), image->h);
     if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {
         reportLibraryError("Couldn't blit text to display: %s\n");
         shutdownAndExit(kStatusLibrary);

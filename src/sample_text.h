@@ -15,8 +15,9 @@ constexpr const char* kDefaultSampleText = "The quick brown fox jumped over the 
 // textArg, or the default sentence.
 const char* sampleTextFor(const PreviewOptions& options);
 
-// True when text is well-formed UTF-8: no stray or missing continuation
-// bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
+// True when text is well-formed UTF-8 that the font library can draw: no
+// stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+FFFF.
 bool isValidUtf8(const char* text);
 
 // The rectangle that centres an image on the screen, x and y truncated toward zero.

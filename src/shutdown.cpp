@@ -1,5 +1,7 @@
 #include "shutdown.h"
 
+#include "interruption.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,5 +19,6 @@ void shutdownAndExit(int status) {
     if (r.ttfStarted) TTF_Quit();
     if (r.sdlStarted) SDL_Quit();
     r = RunResources{};
+    endByPendingInterruption();
     std::exit(status);  // flushes standard output, so a piped report line is not lost
 }

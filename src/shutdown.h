@@ -23,5 +23,6 @@ RunResources& runResources();
 void reportLibraryError(const char* format);
 
 // Frees the stamp, closes the font, stops the font library, stops SDL, in that
-// order and only what is held; then ends the process with status.
+// order and only what is held; then ends the process with status, or by the
+// signal that interrupted a dump.
 [[noreturn]] void shutdownAndExit(int status);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -104,10 +106,23 @@ TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
 
 TEST(FontLoad, LargestAcceptedSizeOpens) {
     TempDir cwd;
-    // No 65535 pt renders: opening the font is what is tested.
-    const RunResult r = runLogged(cwd, {"-dump", kFont, "65535"}, "TTF_RenderGlyph_Shaded");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    const RunResult r = runLogged(cwd, {"-dump", kFont, "65535"}, "");
+    // The font opens and is closed again; what its renders give is the dump's matter.
+    EXPECT_EQ(readLines(cwd / "calls.log"), resourceCalls(0));
+    EXPECT_EQ(r.err.find("Couldn't load"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2);
+}
+
+// SDL's quit request, from SIGTERM or SIGINT, ends a preview normally.
+TEST(StartUp, QuitSignalDuringAPreviewEndsWithZero) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ChildProcess app(fontglanceRun({kFont}));
+        ASSERT_TRUE(app.waitForStdout("\n", std::chrono::seconds(10))) << app.err();
+        kill(app.pid(), signal);
+        EXPECT_EQ(app.wait(), 0);
+        EXPECT_EQ(app.err(), "");
+    }
 }
 
 // Rows of the exit table that end before any window, and what each releases.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 
@@ -83,11 +84,9 @@ TEST(GlyphDump, DefaultsWriteExactly75FilesSilently) {
 
     // An independent reader agrees on the sizes.
     InProcessFont font(kFont.c_str(), 18);
-    ChildProcess::Options identify;
-    identify.program = "/usr/bin/identify";
-    identify.argv = {"identify", "-format", "%f %w %h\n"};
-    for (const std::string& name : allGlyphFiles()) identify.argv.push_back(dir / name);
-    const RunResult id = runToEnd(identify);
+    std::vector<std::string> identify = {"/usr/bin/identify", "-format", "%f %w %h\n"};
+    for (const std::string& name : allGlyphFiles()) identify.push_back(dir / name);
+    const RunResult id = runCommand(identify);
     ASSERT_EQ(id.status, 0) << id.err;
     std::string expected;
     for (const std::string& name : allGlyphFiles()) {
@@ -132,36 +131,202 @@ TEST(GlyphDump, SolidEncodingAndTextHaveNoEffect) {
         EXPECT_EQ(readFile(unicode / name), readFile(plain / name)) << name;
 }
 
-TEST(GlyphDump, ExistingFileIsReplaced) {
+TEST(GlyphDump, ExistingFilesAndLinksAreReplacedNeverFollowed) {
     TempDir dir;
     writeFile(dir / "glyph-48.bmp", std::string(100000, 'x'));
-    EXPECT_EQ(dumpIn(dir, {kFont}).status, 0);
+    // A file with a second name and a stricter mode: the dump makes a new file.
+    writeFile(dir / "glyph-49.bmp", "old");
+    ASSERT_EQ(chmod((dir / "glyph-49.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(link((dir / "glyph-49.bmp").c_str(), (dir / "kept").c_str()), 0);
+    // A link aimed at a file of the user's must not write into it.
+    TempDir elsewhere;
+    writeFile(elsewhere / "precious", "precious");
+    ASSERT_EQ(symlink((elsewhere / "precious").c_str(), (dir / "glyph-50.bmp").c_str()), 0);
+    ASSERT_EQ(symlink((elsewhere / "missing").c_str(), (dir / "glyph-51.bmp").c_str()), 0);
+
+    const mode_t oldMask = umask(027);
+    const RunResult r = dumpIn(dir, {kFont});
+    umask(oldMask);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> expected = allGlyphFiles();
+    expected.push_back("kept");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listDir(dir.path()), expected);  // no temporary file is left either
     expectGlyphFiles(dir, FontSettings{});
+    EXPECT_EQ(readFile(elsewhere / "precious"), "precious");
+    EXPECT_EQ(listDir(elsewhere.path()), std::vector<std::string>{"precious"});
+    EXPECT_EQ(readFile(dir / "kept"), "old");
+    for (int code : {48, 49, 50, 51, 122}) {
+        SCOPED_TRACE(code);
+        struct stat st;
+        ASSERT_EQ(lstat((dir / glyphFile(code)).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
 }
 
+// The system's own words for a file that cannot be written; the dump goes on.
 TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
     TempDir dir;
     ASSERT_EQ(mkdir((dir / "glyph-50.bmp").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("/dev/full", (dir / "glyph-60.bmp").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "glyph-60.bmp").c_str(), 0755), 0);
+    writeFile(dir / "glyph-60.bmp/inside", "");
     const RunResult r = dumpIn(dir, {kFont});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "Couldn't write glyph-50.bmp: Couldn't open glyph-50.bmp\n"
-              "Couldn't write glyph-60.bmp: Error seeking in datastream\n");
+              "Couldn't write glyph-50.bmp: Is a directory\n"
+              "Couldn't write glyph-60.bmp: Is a directory\n");
     EXPECT_EQ(listDir(dir.path()), allGlyphFiles());
+    EXPECT_EQ(listDir(dir / "glyph-60.bmp"), std::vector<std::string>{"inside"});
     expectGlyphFiles(dir, FontSettings{}, {50, 60});
 }
 
-TEST(GlyphDump, GlyphWithoutImageIsSkippedSilently) {
+TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
     TempDir dir;
-    const RunResult r = dumpIn(dir, {kFont}, "TTF_RenderGlyph_Shaded:3", "/dev/null");  // code 50
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    std::vector<std::string> expected = allGlyphFiles();
-    expected.erase(std::find(expected.begin(), expected.end(), "glyph-50.bmp"));
-    EXPECT_EQ(listDir(dir.path()), expected);
-    expectGlyphFiles(dir, FontSettings{}, {50});
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+    run.workDir = dir.path();
+    run.argv = {
+        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", FONTGLANCE_BIN, "-dump",
+        kFont};
+    run.program = "/usr/bin/setpriv";
+    const RunResult r = runToEnd(run);
+    std::string expected;
+    for (int code = 48; code <= 122; ++code)
+        expected += "Couldn't write " + glyphFile(code) + ": Permission denied\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+}
+
+// A small file system of the test's own, mounted for its lifetime.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const std::string& size) {
+        const RunResult r = runCommand(
+            {"/bin/mount", "-t", "tmpfs", "-o", "size=" + size, "fontglance-test", dir_.path()});
+        mounted_ = r.status == 0;
+        error_ = r.err;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) runCommand({"/bin/umount", dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+    const TempDir& dir() const { return dir_; }
+
+  private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
+    SmallFileSystem fs("400k");
+    ASSERT_TRUE(fs.mounted()) << fs.error();
+    const TempDir& dir = fs.dir();
+    ASSERT_EQ(dumpIn(dir, {kFont}).status, 0);
+    const RunResult r = dumpIn(dir, {kFont, "100"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(listDir(dir.path()), allGlyphFiles());  // no temporary file is left
+    // Each file is whole: the new glyph where it was written, else the old one.
+    InProcessFont small(kFont.c_str(), 18), large(kFont.c_str(), 100);
+    std::string expectedErr;
+    int kept = 0;
+    for (int code = 48; code <= 122; ++code) {
+        SCOPED_TRACE(code);
+        SDL_Surface* before = expectedGlyph(small, FontSettings{}, code);
+        SDL_Surface* after = expectedGlyph(large, FontSettings{}, code);
+        const std::string bytes = readFile(dir / glyphFile(code));
+        if (bytes == bmpBytes(before)) {
+            ++kept;
+            expectedErr += "Couldn't write " + glyphFile(code) + ": No space left on device\n";
+        } else {
+            EXPECT_EQ(bytes, bmpBytes(after));
+        }
+        SDL_FreeSurface(before);
+        SDL_FreeSurface(after);
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(r.err, expectedErr);
+}
+
+// A render that returns no image is a failure: reported, and the dump goes on.
+TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string fail;
+        FontSettings settings;
+    };
+    FontSettings largest;
+    largest.size = 65535;  // opens, but no glyph can be rendered that large
+    FontSettings wide;
+    wide.outline = 1000;  // some glyphs are too large to render with it
+    const std::vector<Case> cases = {
+        {{kFont}, "TTF_RenderGlyph_Shaded:3", FontSettings{}},
+        {{kFont, "65535"}, "", largest},
+        {{"-outline", "1000", kFont}, "", wide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        TempDir dir;
+        const RunResult r = dumpIn(dir, c.args, c.fail, dir / "calls.log");
+        // What the library itself says of each code with these settings.
+        InProcessFont font(kFont.c_str(), c.settings.size);
+        std::string expectedErr;
+        std::vector<std::string> files = {"calls.log"};
+        std::vector<int> failed;
+        for (int code = 48; code <= 122; ++code) {
+            SDL_Surface* image = expectedGlyph(font, c.settings, code);
+            if (image == nullptr || (c.fail != "" && code == 50)) {
+                expectedErr +=
+                    "Couldn't render glyph " + std::to_string(code) + ": " +
+                    (image == nullptr ? SDL_GetError() : "injected TTF_RenderGlyph_Shaded") + "\n";
+                failed.push_back(code);
+            } else {
+                files.push_back(glyphFile(code));
+            }
+            SDL_FreeSurface(image);
+        }
+        ASSERT_FALSE(failed.empty());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, expectedErr);
+        EXPECT_EQ(listDir(dir.path()), files);
+        EXPECT_EQ(readLines(dir / "calls.log"),
+                  resourceCalls(75 - static_cast<int>(failed.size())));
+        if (c.settings.size == 18 && c.settings.outline == 0)
+            expectGlyphFiles(dir, c.settings, failed);
+    }
+}
+
+// SIGINT or SIGTERM during the third render: that glyph is finished, the rest
+// are not begun, everything is released, and the run ends by the signal.
+TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+        run.workDir = dir.path();
+        injectFaults(run, "", dir / "calls.log");
+        run.env["FAULT_RAISE"] = "TTF_RenderGlyph_Shaded:3:" + std::to_string(signal);
+        ChildProcess app(run);
+        EXPECT_EQ(app.wait(), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), signal);
+        EXPECT_EQ(app.err(), "Couldn't finish glyph dump: interrupted\n");
+        EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"calls.log", "glyph-48.bmp",
+                                                                 "glyph-49.bmp", "glyph-50.bmp"}));
+        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(3));
+        expectGlyphFiles(dir, FontSettings{}, [] {
+            std::vector<int> notWritten;
+            for (int code = 51; code <= 122; ++code) notWritten.push_back(code);
+            return notWritten;
+        }());
+    }
 }
 
 TEST(GlyphDump, ReleasesEveryImageAndThenTheFontAndLibraries) {

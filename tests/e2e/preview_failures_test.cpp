@@ -182,6 +182,16 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
          1,
          resourceCalls(1)},
         {"UTF-8 surrogate", {"-utf8"}, "\xed\xa0\x80", "", "C", "", badUtf8, 1, resourceCalls(1)},
+        // The library would draw U+10041 as its low 16 bits: an "A".
+        {"UTF-8 above U+FFFF",
+         {"-utf8"},
+         "x\xf0\x90\x81\x81",
+         "",
+         "C",
+         "",
+         badUtf8,
+         1,
+         resourceCalls(1)},
         {"valid UTF-8 passes",
          {"-utf8"},
          "Gr\xc3\xbc\xc3\x9f"
@@ -207,6 +217,76 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
         EXPECT_EQ(app.out(), row.out);
         EXPECT_EQ(app.err(), row.err);
         EXPECT_EQ(readLines(dir / "calls.log"), row.calls);
+    }
+}
+
+// The one line a script reads: lost output is a failure, and a tall image's
+// height is printed whole.
+TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
+    struct Case {
+        std::string name;
+        std::string stdoutFile;  // empty: a pipe
+        std::vector<int> closed;
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+        int surfacesFreed;  // -1: not examined
+    };
+    const std::vector<Case> cases = {
+        // Buffered into a file: the flush before waiting is what fails.
+        {"full output",
+         "/dev/full",
+         {},
+         {kFont},
+         "Couldn't write report line: No space left on device\n",
+         2,
+         3},
+        {"closed output",
+         "",
+         {1},
+         {kFont},
+         "Couldn't write report line: Bad file descriptor\n",
+         2,
+         2},
+        {"closed input and error", "", {0, 2}, {kFont}, "", 0, 3},
+        // 33759 pixels high: more than a short holds.
+        {"tall text",
+         "",
+         {},
+         {kFont, "29000", "."},
+         "SDL_PullEvent() error: injected SDL_WaitEvent\n",
+         0,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ChildProcess::Options run = fontglanceRun(c.args);
+        run.stdoutFile = c.stdoutFile;
+        run.closedFds = c.closed;
+        injectFaults(run, "SDL_WaitEvent", dir / "calls.log");
+        ChildProcess app(run);
+        EXPECT_EQ(app.wait(std::chrono::seconds(60)), c.status);
+        EXPECT_EQ(app.err(), c.err);
+        if (c.surfacesFreed >= 0) {
+            EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(c.surfacesFreed));
+        }
+        if (c.stdoutFile.empty() && c.closed != std::vector<int>{1}) {
+            const int size = c.args.size() > 1 ? std::stoi(c.args[1]) : 18;
+            InProcessFont font(kFont.c_str(), size);
+            const char* text = c.args.size() > 2 ? c.args[2].c_str()
+                                                 : "The quick brown fox jumped over the lazy dog";
+            SDL_Surface* image =
+                TTF_RenderText_Shaded(font.get(), text, {0, 0, 0, 0}, {255, 255, 255, 0});
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(app.out(), reportLine(font.get(), image));
+            if (size == 29000) {
+                EXPECT_GT(image->h, 32767);
+            }
+            SDL_FreeSurface(image);
+        } else {
+            EXPECT_EQ(app.out(), "");
+        }
     }
 }
 

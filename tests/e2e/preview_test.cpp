@@ -194,6 +194,18 @@ TEST(Preview, BackgroundColourReachesTheWindow) {
     }
 }
 
+// With standard output closed, SDL's display connection would get descriptor 1
+// and the report line would go into the X stream: the run ends instead.
+TEST(Preview, ClosedStandardOutputEndsTheRunWithItsMessage) {
+    XServer x;
+    ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
+    run.closedFds = {1};
+    ChildProcess app(run);
+    EXPECT_EQ(app.wait(seconds(20)), 2);
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "Couldn't write report line: Bad file descriptor\n");
+}
+
 // A run of "Hello" at 24 points, its window, and the frame the test expects.
 class StampTest : public ::testing::Test {
   protected:

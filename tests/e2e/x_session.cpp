@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,9 +39,13 @@ std::string readLineWithin(int fd, std::chrono::milliseconds limit) {
 XServer::XServer() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        // The server never outlives the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(125);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         const int devNull = open("/dev/null", O_RDWR);
@@ -54,16 +59,28 @@ XServer::XServer() {
     close(fds[1]);
     const std::string line = readLineWithin(fds[0], std::chrono::seconds(20));
     close(fds[0]);
-    if (line.empty()) throw std::runtime_error("Xvfb did not report a display");
+    if (line.empty()) {
+        stop();
+        throw std::runtime_error("Xvfb did not report a display");
+    }
     display_ = ":" + line.substr(0, line.size() - 1);
     connection_ = XOpenDisplay(display_.c_str());
-    if (connection_ == nullptr) throw std::runtime_error("cannot connect to " + display_);
+    if (connection_ == nullptr) {
+        stop();
+        throw std::runtime_error("cannot connect to " + display_);
+    }
 }
 
 XServer::~XServer() {
     if (connection_ != nullptr) XCloseDisplay(connection_);
+    stop();
+}
+
+void XServer::stop() {
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 void XServer::watchWindows() {

@@ -11,7 +11,8 @@
 struct _XDisplay;
 
 // A private virtual X server for one test: started with -displayfd so that
-// parallel tests never collide, ended by its own process id.
+// parallel tests never collide, ended by its own process id, and killed by
+// the kernel if the test process dies first.
 class XServer {
   public:
     XServer();
@@ -20,6 +21,7 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
     _XDisplay* connection() const { return connection_; }
 
     // Counts the top-level windows that clients map (show) from now on; SDL
@@ -28,6 +30,8 @@ class XServer {
     int windowsMapped();
 
   private:
+    void stop();
+
     pid_t pid_ = -1;
     std::string display_;
     _XDisplay* connection_ = nullptr;

@@ -2,6 +2,9 @@
  * the product.
  *   FAULT_FAIL=name[:n][,name[:n]...]  makes the program's own call of name fail,
  *                                      every time or only at its n-th call (1-based)
+ *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
+ *                                      of name, as if it arrived from outside
+ *   FAULT_DELAY=name:ms                delays the program's calls of name by ms
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run */
 #include <SDL.h>
@@ -10,6 +13,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -42,6 +46,24 @@ static int shouldFail(const char* name) {
         p = *end == ',' ? end + 1 : end;
     }
     return 0;
+}
+
+/* Raises the signal of FAULT_RAISE when this is the named n-th call. */
+static void raiseIfAsked(const char* name, int calls) {
+    const char* spec = getenv("FAULT_RAISE");
+    size_t len = strlen(name);
+    if (spec == NULL || strncmp(spec, name, len) != 0 || spec[len] != ':') return;
+    char* end = NULL;
+    long n = strtol(spec + len + 1, &end, 10);
+    if (n == calls && *end == ':') raise(atoi(end + 1));
+}
+
+/* Sleeps for the milliseconds of FAULT_DELAY when it names name. */
+static void delayIfAsked(const char* name) {
+    const char* spec = getenv("FAULT_DELAY");
+    size_t len = strlen(name);
+    if (spec == NULL || strncmp(spec, name, len) != 0 || spec[len] != ':') return;
+    usleep((useconds_t)atoi(spec + len + 1) * 1000);
 }
 
 /* Calls that SDL and SDL_ttf make of each other are not the program's. */
@@ -110,6 +132,7 @@ void SDL_FreeSurface(SDL_Surface* surface) {
 }
 
 SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
+    if (!calledByLibrary(__builtin_return_address(0))) delayIfAsked("SDL_SetVideoMode");
     FAIL_WITH("SDL_SetVideoMode", NULL);
     return ((SDL_Surface * (*)(int, int, int, Uint32)) next("SDL_SetVideoMode"))(w, h, bpp, flags);
 }
@@ -169,6 +192,8 @@ iconv_t iconv_open(const char* to, const char* from) {
 }
 
 SDL_Surface* TTF_RenderGlyph_Shaded(TTF_Font* font, Uint16 ch, SDL_Color fg, SDL_Color bg) {
+    static int calls = 0;
+    raiseIfAsked("TTF_RenderGlyph_Shaded", ++calls);
     FAIL_WITH("TTF_RenderGlyph_Shaded", NULL);
     return ((SDL_Surface * (*)(TTF_Font*, Uint16, SDL_Color, SDL_Color))
                 next("TTF_RenderGlyph_Shaded"))(font, ch, fg, bg);

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A run of the binary as a child process, with its own environment and
-// directory, standard input closed and both output streams captured.
+// directory, standard input on /dev/null and both output streams captured.
+// It is killed when the test process dies.
 class ChildProcess {
   public:
     struct Options {
@@ -17,6 +18,8 @@ class ChildProcess {
         std::map<std::string, std::string> env;  // added to PATH and HOME
         std::string workDir;                     // empty: the test's own
         bool nullInvocationName = false;         // run with argv[0] a null pointer
+        std::string stdoutFile;                  // standard output to this file, not captured
+        std::vector<int> closedFds;              // of 0, 1, 2: started closed
     };
 
     explicit ChildProcess(const Options& options);

@@ -24,6 +24,13 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     return run;
 }
 
+RunResult runCommand(const std::vector<std::string>& argv) {
+    ChildProcess::Options run;
+    run.program = argv.at(0);
+    run.argv = argv;
+    return runToEnd(run);
+}
+
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log) {
     run.env["LD_PRELOAD"] = FAULT_PRELOAD;
     run.env["FAULT_FAIL"] = fail;
@@ -98,7 +105,7 @@ void applyFontSettings(TTF_Font* font, const FontSettings& s) {
 
 std::string reportLine(TTF_Font* font, SDL_Surface* image) {
     return "Font is generally " + std::to_string(TTF_FontHeight(font)) + " big, and string is " +
-           std::to_string(static_cast<short>(image->h)) + " big\n";
+           std::to_string(image->h) + " big\n";
 }
 
 std::vector<std::string> resourceCalls(int surfacesFreed) {

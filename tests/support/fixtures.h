@@ -15,6 +15,9 @@ extern const char* const kUsageTail;
 ChildProcess::Options fontglanceRun(std::vector<std::string> args,
                                     const std::string& videoDriver = "dummy");
 
+// Runs a system command to its end; argv[0] is the program's absolute path.
+RunResult runCommand(const std::vector<std::string>& argv);
+
 // Loads the fault-injection library into the run: fail names the calls to
 // fail (may be empty), log the file that receives the resource calls.
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log);

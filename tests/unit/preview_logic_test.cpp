@@ -76,15 +76,14 @@ TEST(StampRect, CentresOnThePointer) {
     EXPECT_EQ(r.y, 464);
 }
 
-TEST(Utf8Check, AcceptsWellFormedRejectsMalformed) {
+TEST(Utf8Check, AcceptsDrawableRejectsMalformedAndAboveFFFF) {
     const std::vector<std::string> good = {
         "",
         "plain ASCII",
         "\xc3\xa9t\xc3\xa9",
         "\xe2\x82\xac",
         "\xef\xbf\xbd",
-        "\xf0\x9f\x98\x80",
-        "\xf4\x8f\xbf\xbf",
+        "\xef\xbf\xbf",  // U+FFFF, the last character the font library draws
         "\xed\x9f\xbf",
         "\xc2\x80",
     };
@@ -102,6 +101,9 @@ TEST(Utf8Check, AcceptsWellFormedRejectsMalformed) {
         "\xf0\x8f\xbf\xbf",
         "\xed\xa0\x80",  // surrogate
         "\xed\xbf\xbf",
+        "\xf0\x90\x81\x81",  // U+10041: drawn as its low 16 bits, an "A"
+        "\xf0\x9f\x98\x80",
+        "\xf4\x8f\xbf\xbf",  // U+10FFFF
         "\xf4\x90\x80\x80",  // above U+10FFFF
         "\xf5\x80\x80\x80",
         "\xff",

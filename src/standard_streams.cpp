@@ -1,0 +1,41 @@
+#include "standard_streams.h"
+
+#include "shutdown.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool stdoutClosedAtStart = false;
+
+[[noreturn]] void reportLineLost(int error) {
+    std::fprintf(stderr, "Couldn't write report line: %s\n", std::strerror(error));
+    shutdownAndExit(kStatusLibrary);
+}
+
+}  // namespace
+
+void guardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 1) stdoutClosedAtStart = true;
+        // open returns the lowest free descriptor, which is fd itself here.
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened != fd && opened >= 0) close(opened);
+    }
+}
+
+void printReportLine(int fontHeight, int textHeight) {
+    if (stdoutClosedAtStart) reportLineLost(EBADF);
+    if (std::printf("Font is generally %d big, and string is %d big\n", fontHeight, textHeight) < 0)
+        reportLineLost(errno);
+}
+
+void flushReportLine() {
+    if (std::fflush(stdout) != 0) reportLineLost(errno);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no library's descriptor (SDL's display connection) lands there. Call
+// before anything else.
+void guardStandardStreams();
+
+// Prints the report line; when standard output was closed at start or the
+// write fails, reports "Couldn't write report line" and ends with status 2.
+void printReportLine(int fontHeight, int textHeight);
+
+// Flushes the report line so that a caller reading a pipe sees it while the
+// window is open; a failed flush ends the run as printReportLine does.
+void flushReportLine();

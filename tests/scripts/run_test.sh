@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# ./run as a user runs it on a machine without a display: its own build, a
+# private X server, a screenshot that shows the text, the program's status.
+# Usage: run_test.sh <project root> <fault-injection library>
+set -uo pipefail
+root=$1
+fault=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The fault library delays only the program's own call, so that the window
+# comes later than a first look would wait for.
+headless() { env -u DISPLAY -u SDL_VIDEODRIVER LD_PRELOAD="$fault" "$@"; }
+
+# 1. A window that takes 30 s, longer than a first look would wait, still
+#    gets its stamps and screenshot.
+headless FAULT_DELAY=SDL_SetVideoMode:30000 "$root/run" >out 2>err
+status=$?
+[ "$status" -eq 0 ] || fail "slow preview: status $status, $(cat err)"
+grep -q '^Font is generally [0-9]* big, and string is [0-9]* big$' out || fail "no report line: $(cat out)"
+grep -q "^Preview saved to $work/preview.png\$" err || fail "not saved: $(cat err)"
+if [ -f preview.png ]; then
+    [ "$(identify -format '%w %h' preview.png)" = "640 480" ] || fail "not the 640x480 window"
+    # The centred text (DejaVu Sans 18: rows 229 to 250) has dark pixels;
+    # the band between the caption and the first stamp is plain white.
+    text=$(convert preview.png -crop 600x20+20+230 -format '%[fx:minima]' info:)
+    band=$(convert preview.png -crop 640x60+0+40 -format '%[fx:minima]' info:)
+    awk -v t="$text" 'BEGIN { exit !(t < 0.25) }' || fail "no text in the middle (darkest $text)"
+    [ "$band" = "1" ] || fail "the band above the first stamp is not white ($band)"
+else
+    fail "no preview.png"
+fi
+rm -f preview.png
+
+# 2. A program that ends before its window: its message and status pass through.
+headless FAULT_FAIL=SDL_SetVideoMode "$root/run" >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "mode refused: status $status"
+grep -qx "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode" err || fail "message: $(cat err)"
+[ ! -e preview.png ] || fail "a screenshot of no window"
+
+[ "$failures" -eq 0 ] && echo "run_test: all passed"
+exit $((failures > 0))
