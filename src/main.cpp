@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
     guardStandardStreams();
     // Character type only, so that -unicode converts from the user's encoding.
     std::setlocale(LC_CTYPE, "");
+    switch (infoRequestFor(argc, argv)) {
+        case InfoRequest::Help: return printInfoText(helpText(argv[0]));
+        case InfoRequest::Version: return printInfoText(versionText());
+        case InfoRequest::None: break;
+    }
     const std::optional<PreviewOptions> options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(usageLine(argv[0]).c_str(), stderr);

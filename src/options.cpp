@@ -121,3 +121,43 @@ std::string usageLine(const char* invocationName) {
            "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
            "<font>.ttf [ptsize] [text]\n";
 }
+
+const std::vector<OptionHelp>& optionHelp() {
+    static const std::vector<OptionHelp> help = {
+        {"-solid", "render without smoothing (the glyph dump is always smoothed)"},
+        {"-utf8", "read the text as UTF-8 (default: Latin-1); characters above U+FFFF are refused"},
+        {"-unicode", "convert the text from the locale's encoding to UTF-16 before rendering"},
+        {"-b, -i, -u, -s", "bold, italic, underlined, struck through; they combine"},
+        {"-outline size", "outline width in pixels, -33554431 to 33554431"},
+        {"-hintlight, -hintmono, -hintnone", "hinting other than the normal one"},
+        {"-nokerning", "turn kerning off"},
+        {"-fgcol r,g,b, -bgcol r,g,b",
+         "text and background colours (default black on white); each value's low 8 bits"},
+        {"-dump", "write the glyph files instead of opening a window"},
+        {"--help", "print this help and exit (only as the only argument)"},
+        {"--version", "print the version and exit (only as the only argument)"},
+    };
+    return help;
+}
+
+InfoRequest infoRequestFor(int argc, char** argv) {
+    if (argc != 2) return InfoRequest::None;
+    if (std::strcmp(argv[1], "--help") == 0) return InfoRequest::Help;
+    if (std::strcmp(argv[1], "--version") == 0) return InfoRequest::Version;
+    return InfoRequest::None;
+}
+
+std::string helpText(const char* invocationName) {
+    const std::string name = invocationName != nullptr ? invocationName : "fontglance";
+    std::string text = usageLine(invocationName);
+    text += "       " + name + " -dump [options] <font> [ptsize]\n";
+    text += "Options come before the font path:\n";
+    for (const OptionHelp& h : optionHelp()) {
+        std::string words = std::string("  ") + h.words;
+        words.resize(words.size() < 36 ? 36 : words.size() + 1, ' ');
+        text += words + h.effect + "\n";
+    }
+    return text;
+}
+
+std::string versionText() { return std::string("fontglance ") + FONTGLANCE_VERSION + "\n"; }

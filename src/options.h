@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // How the bytes of the sample text are handed to the font library.
 enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
@@ -44,3 +45,21 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv);
 
 // The usage line for the given invocation name ("fontglance" when it is null).
 std::string usageLine(const char* invocationName);
+
+// One line of the option list: the option's words and what it does, as the
+// README's and the man page's option lists have them.
+struct OptionHelp {
+    const char* words;
+    const char* effect;
+};
+const std::vector<OptionHelp>& optionHelp();
+
+// --help or --version as the only argument; any other command line is parsed.
+enum class InfoRequest { None, Help, Version };
+InfoRequest infoRequestFor(int argc, char** argv);
+
+// The usage line, the dump form and the option list.
+std::string helpText(const char* invocationName);
+
+// "fontglance <version>\n".
+std::string versionText();

@@ -39,3 +39,12 @@ void printReportLine(int fontHeight, int textHeight) {
 void flushReportLine() {
     if (std::fflush(stdout) != 0) reportLineLost(errno);
 }
+
+int printInfoText(const std::string& text) {
+    int error = stdoutClosedAtStart ? EBADF : 0;
+    if (error == 0 && (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0))
+        error = errno;
+    if (error == 0) return kStatusOk;
+    std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(error));
+    return kStatusLibrary;
+}

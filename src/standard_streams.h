@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
 // that no library's descriptor (SDL's display connection) lands there. Call
 // before anything else.
@@ -12,3 +14,7 @@ void printReportLine(int fontHeight, int textHeight);
 // Flushes the report line so that a caller reading a pipe sees it while the
 // window is open; a failed flush ends the run as printReportLine does.
 void flushReportLine();
+
+// Prints the --help or --version text; returns the run's status, 2 with
+// "Couldn't write to standard output" when it cannot be written.
+int printInfoText(const std::string& text);

@@ -1,0 +1,39 @@
+# Install rules and the Debian package:
+#   cmake --install <build> --prefix <P>
+#   cpack --config <build>/CPackConfig.cmake -G DEB   (in the directory that gets the .deb)
+include(GNUInstallDirs)
+
+configure_file(dist/fontglance.1.in fontglance.1 @ONLY)
+install(TARGETS fontglance RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/fontglance.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES dist/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME fontglance)
+install(FILES README.md dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME fontglance)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "fontglance developers <fontglance@example.org>")
+set(CPACK_PACKAGE_FILE_NAME fontglance)  # the DEB generator names it below
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line font previewer over SDL 1.2")
+# CPack puts the summary first and indents these lines; an empty line becomes " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Give it a font file, a point size and a text: it opens a 640x480 window
+with a 256-colour palette, draws a caption naming the font file and the text
+centred, and prints the font's height and the text's height on standard
+output. Every mouse click stamps the text again; a key press or closing the
+window ends the run.
+
+With -dump it writes the glyphs of the character codes 48 to 122 as BMP files
+into the current directory instead, without a window. It works with classic
+SDL 1.2 and with sdl12-compat.")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Debian wants the man page and the changelog compressed with gzip -9n.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
+set(CPACK_FONTGLANCE_CHANGELOG ${PROJECT_SOURCE_DIR}/dist/changelog)
+include(CPack)

@@ -1,0 +1,37 @@
+# bash completion for fontglance(1)
+
+_fontglance()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    case $prev in
+        -outline | -fgcol | -bgcol)
+            return # a number or r,g,b: nothing to offer
+            ;;
+    esac
+
+    # Options end at the font path; after it come the size and the text.
+    local i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -outline | -fgcol | -bgcol) ((i++)) ;;
+            -*) ;;
+            *) return ;;
+        esac
+    done
+
+    if [[ $cur == -* ]]; then
+        local opts="-solid -utf8 -unicode -b -i -u -s -outline -hintlight -hintmono
+            -hintnone -nokerning -fgcol -bgcol -dump"
+        ((cword == 1)) && opts+=" --help --version"
+        COMPREPLY=($(compgen -W "$opts" -- "$cur"))
+        return
+    fi
+
+    # The formats FreeType opens.
+    _filedir '@(ttf|otf|ttc|otc|pfb|pfa|t1|afm|pcf|pcf.gz|bdf|bdf.gz|woff|woff2|pfr|fnt|fon|dfont)'
+} &&
+    complete -F _fontglance fontglance
+
+# ex: filetype=sh

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The bash completion as bash-completion loads it: option words by prefix,
+# nothing after a value option or after the font path, fonts and directories
+# for the path. Usage: completion_test.sh <completion file>
+set -uo pipefail
+export LC_ALL=C  # one sort order for the candidates
+source /usr/share/bash-completion/bash_completion || exit 1
+source "$1" || exit 1
+failures=0
+
+# The candidates for the command line "$1", completed at its end, sorted, one line.
+complete_at_end() {
+    local line=$1
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    read -r -a COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _fontglance fontglance "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect() {
+    local got
+    got=$(complete_at_end "$1")
+    if [ "$got" != "$2" ]; then
+        echo "FAIL: '$1' gave '$got', expected '$2'" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff notes.txt k.otf.txt
+mkdir fonts
+
+expect "fontglance -hint" "-hintlight -hintmono -hintnone"
+expect "fontglance -s" "-s -solid"
+expect "fontglance -b -n" "-nokerning"
+expect "fontglance --" "--help --version"
+expect "fontglance -b --" ""
+expect "fontglance -outline " ""
+expect "fontglance -fgcol " ""
+expect "fontglance -b -bgcol " ""
+expect "fontglance -outline 2 -" "$(printf '%s\n' -b -bgcol -dump -fgcol -hintlight -hintmono -hintnone -i -nokerning -outline -s -solid -u -unicode -utf8 | sort | tr '\n' ' ' | sed 's/ $//')"
+expect "fontglance " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff"
+expect "fontglance -dump -outline 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff"
+expect "fontglance a" "a.ttf"
+expect "fontglance a.ttf " ""
+expect "fontglance -b a.ttf 12 " ""
+expect "fontglance -b a.ttf -" ""
+
+[ "$failures" -eq 0 ] && echo "completion_test: all passed"
+exit $((failures > 0))

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installing and packaging as the README says: cmake --install into a scratch
+# prefix, the man page as man reads it, then the Debian package from a Release
+# tree: lintian, an unpacked run, and its Depends on either SDL 1.2 runtime.
+# Usage: package_test.sh <project root> <scratch directory>
+set -uo pipefail
+root=$1
+scratch=$2
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
+
+version=$(sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null &&
+    cmake --build "$scratch/build" -j "$(nproc)" >/dev/null || exit 1
+# cmake --install: exactly these files, none of the tests or benchmarks.
+cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null || fail "install"
+installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
+expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/man/man1/fontglance.1 "
+[ "$installed" = "$expected" ] || fail "installed: $installed"
+page="$scratch/prefix/share/man/man1/fontglance.1"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns: $warnings"
+[ "$(lexgrog "$page")" = "$page: \"fontglance - preview a font file in a window, or dump its glyphs as BMP files\"" ] ||
+    fail "lexgrog: $(lexgrog "$page")"
+grep -q "^.TH FONTGLANCE 1 .* \"fontglance $version\"" "$page" || fail "man page version"
+
+(cd "$scratch/out" && cpack --config "$scratch/build/CPackConfig.cmake" -G DEB >/dev/null 2>&1) || exit 1
+deb="$scratch/out/fontglance_${version}_${arch}.deb"
+[ -f "$deb" ] || { fail "no $deb"; exit 1; }
+
+# Debian's checker: no errors and no warnings; the info tags it prints are listed.
+report=$(lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges')
+[ -z "$report" ] || echo "$report"
+if echo "$report" | grep -q '^[EW]:'; then fail "lintian: $report"; fi
+
+# What is in it, and where.
+contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
+for entry in "-rwxr-xr-x root/root ./usr/bin/fontglance" \
+    "-rw-r--r-- root/root ./usr/share/man/man1/fontglance.1.gz" \
+    "-rw-r--r-- root/root ./usr/share/bash-completion/completions/fontglance" \
+    "-rw-r--r-- root/root ./usr/share/doc/fontglance/copyright" \
+    "-rw-r--r-- root/root ./usr/share/doc/fontglance/changelog.gz" \
+    "-rw-r--r-- root/root ./usr/share/doc/fontglance/README.md"; do
+    grep -qxF -- "$entry" <<<"$contents" || fail "missing: $entry"
+done
+if grep -qiE 'test|bench' <<<"$contents"; then fail "tests or benchmarks packaged"; fi
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+zcat <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/fontglance/changelog.gz) |
+    head -n1 | grep -q "^fontglance ($version)" || fail "changelog does not start at $version"
+
+# Depends come from the linked libraries, and either runtime satisfies them.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl1.2debian libsdl-ttf2.0-0 libc6; do
+    grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+apt-get install -s "$deb" >/dev/null 2>&1 || fail "not installable with classic SDL"
+apt-get install -s "$deb" libsdl1.2-compat-shim >/dev/null 2>&1 || fail "not installable with sdl12-compat"
+
+# The unpacked binary runs a dump and knows its version.
+dpkg -x "$deb" "$scratch/root"
+bin="$scratch/root/usr/bin/fontglance"
+[ "$("$bin" --version)" = "fontglance $version" ] || fail "--version"
+mkdir "$scratch/dump"
+(cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) ||
+    fail "dump status $?"
+[ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
+file "$bin" | grep -q 'stripped' && ! file "$bin" | grep -q 'not stripped' || fail "binary not stripped"
+
+[ "$failures" -eq 0 ] && echo "package_test: all passed"
+exit $((failures > 0))
