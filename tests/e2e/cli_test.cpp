@@ -50,13 +50,14 @@ TEST(CommandLine, RejectedLinesPrintUsageWithTheInvocationName) {
 }
 
 TEST(StartUp, NoVideoDriverEndsWithSdlMessage) {
+    const std::string expected = "Couldn't initialize SDL: " + sdlInitError("nosuchdriver") + "\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{kFont}, {"-dump", kFont}, {"/no/such/font.ttf"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = runToEnd(fontglanceRun(args, "nosuchdriver"));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Couldn't initialize SDL: No available video device\n");
+        EXPECT_EQ(r.err, expected);
     }
 }
 
@@ -154,6 +155,26 @@ TEST(ExitTable, StartUpFailuresReleaseWhatWasAcquiredInOrder) {
             EXPECT_EQ(readLines(cwd / "calls.log"), c.calls);
         }
     }
+}
+
+// The path of the SDL 1.2 library mapped into a process.
+std::string sdlLibraryOf(const std::string& pid) {
+    for (const std::string& line : readLines("/proc/" + pid + "/maps")) {
+        const size_t at = line.find('/');
+        if (at != std::string::npos && line.find("libSDL-1.2.so", at) != std::string::npos)
+            return line.substr(at);
+    }
+    return "";
+}
+
+// A suite run on a chosen runtime (LD_LIBRARY_PATH) tests the program on it.
+TEST(StartUp, TheProgramRunsOnTheTestsOwnSdlRuntime) {
+    const std::string own = sdlLibraryOf("self");
+    ASSERT_NE(own, "");
+    ChildProcess app(fontglanceRun({kFont}));
+    ASSERT_TRUE(app.waitForStdout("\n", std::chrono::seconds(10))) << app.err();
+    EXPECT_EQ(sdlLibraryOf(std::to_string(app.pid())), own);
+    EXPECT_EQ(onSdl12Compat(), own.find("sdl12-compat") != std::string::npos);
 }
 
 }  // namespace

@@ -280,11 +280,14 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
     EXPECT_FRAME(*window_, expected_);
     window_->moveTo(450, 380);
     window_->button(false);
-    // A key pressed outside the window and released inside it: only the release arrives.
-    window_->moveOutside();
-    window_->key(true);
-    window_->moveTo(500, 200);
-    window_->key(false);
+    // A key pressed outside the window and released inside it: only the release
+    // arrives (on SDL 2 the press arrives too: KeyHeldWhileThePointerEnters).
+    if (!onSdl12Compat()) {
+        window_->moveOutside();
+        window_->key(true);
+        window_->moveTo(500, 200);
+        window_->key(false);
+    }
     for (int i = 0; i < 20; ++i) window_->moveTo(300 + i * 10, 100 + i * 5);
     // Events arrive in order: once this stamp shows, everything before it was handled.
     expectStampAt(s, 320, 440);
@@ -293,6 +296,28 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
     endWithKey();
     EXPECT_EQ(app_->err(), "");
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// The runtimes differ here, and a user sees it: SDL 2 reports a key already held
+// down when the pointer brings the focus in, and that key press ends the run.
+TEST_F(StampTest, KeyHeldWhileThePointerEnters) {
+    start();
+    window_->moveOutside();
+    window_->key(true);
+    window_->moveTo(500, 200);
+    if (onSdl12Compat()) {
+        EXPECT_EQ(app_->wait(seconds(10)), 0);
+        window_->key(false);
+        EXPECT_EQ(app_->err(), "");
+        EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+        return;
+    }
+    window_->key(false);
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 320, 440);  // handled in order: the key did nothing
+    EXPECT_TRUE(app_->running());
+    SDL_FreeSurface(s);
+    endWithKey();
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {

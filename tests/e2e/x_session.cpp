@@ -34,6 +34,10 @@ std::string readLineWithin(int fd, std::chrono::milliseconds limit) {
     return line;
 }
 
+// A window that vanishes while the test reads it (the run ended) is an
+// error of that request only, not a reason to abort the test.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 XServer::XServer() {
@@ -64,6 +68,7 @@ XServer::XServer() {
         throw std::runtime_error("Xvfb did not report a display");
     }
     display_ = ":" + line.substr(0, line.size() - 1);
+    XSetErrorHandler(ignoreXError);
     connection_ = XOpenDisplay(display_.c_str());
     if (connection_ == nullptr) {
         stop();

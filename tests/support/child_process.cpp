@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::string> environmentFor(const ChildProcess::Options& o) {
     std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}};
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    // LD_LIBRARY_PATH chooses the SDL 1.2 runtime the suite runs on.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"})
         if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [k, v] : o.env) env[k] = v;
     std::vector<std::string> list;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,26 @@ std::vector<std::string> listDir(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string sdlInitError(const std::string& driver) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    std::string error = "(started)";
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (old != nullptr) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    return error;
+}
+
+bool onSdl12Compat() {
+    const SDL_version* v = SDL_Linked_Version();
+    return v->major == 1 && v->minor == 2 && v->patch >= 50;
 }
 
 InProcessFont::InProcessFont(const char* path, int size) {

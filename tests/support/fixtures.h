@@ -42,6 +42,13 @@ void writeFile(const std::string& path, const std::string& bytes);
 // Sorted names of the entries of a directory.
 std::vector<std::string> listDir(const std::string& dir);
 
+// What this process's SDL says when its video cannot start with driver: the
+// runtimes word it differently.
+std::string sdlInitError(const std::string& driver);
+
+// True on sdl12-compat (SDL 1.2's interface over SDL 2), which reports 1.2.50 or later.
+bool onSdl12Compat();
+
 // The font library started in the test's own process, for expected images.
 class InProcessFont {
   public:
