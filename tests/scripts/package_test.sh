@@ -30,8 +30,8 @@ grep -q "^.TH FONTGLANCE 1 .* \"fontglance $version\"" "$page" || fail "man page
 deb="$scratch/out/fontglance_${version}_${arch}.deb"
 [ -f "$deb" ] || { fail "no $deb"; exit 1; }
 
-# Debian's checker: no errors and no warnings; the info tags it prints are listed.
-report=$(lintian --pedantic --info "$deb" 2>&1 | grep -v 'running with root privileges')
+# Debian's checker: no errors and no warnings; any info or pedantic tag is shown.
+report=$(lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges')
 [ -z "$report" ] || echo "$report"
 if echo "$report" | grep -q '^[EW]:'; then fail "lintian: $report"; fi
 
