@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,6 +57,7 @@ struct FirstFrame {
     const char* text;           // the text argument; null for the default sentence
     std::vector<Uint16> units;  // what the converter gives, for -unicode
     std::string fontPath = kFont;
+    std::map<std::string, std::string> env = {};  // over the run's own
 };
 
 void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
@@ -63,7 +66,9 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     args.push_back(c.fontPath);
     args.push_back(std::to_string(c.look.size));
     if (c.text != nullptr) args.push_back(c.text);
-    ChildProcess app(previewRun(x, args));
+    ChildProcess::Options run = previewRun(x, args);
+    for (const auto& [name, value] : c.env) run.env[name] = value;
+    ChildProcess app(run);
 
     InProcessFont font(c.fontPath.c_str(), c.look.size);
     TextLook captionLook = c.look;
@@ -160,6 +165,44 @@ TEST(Preview, FirstFrameForEachLook) {
         {"text wider than the window", {}, big, nullptr, {}},
         {"percent signs in the path", {}, TextLook{}, "Hello", {}, percentPath},
         {"long path", {}, TextLook{}, "Hello", {}, longPath},
+    };
+    for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+}
+
+// -unicode converts from the locale's own encoding: the same byte is another
+// character in each single-byte locale, made here into a private LOCPATH.
+TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
+    TempDir locales;
+    for (const auto& [source, charmap, name] :
+         {std::tuple{"en_US", "ISO-8859-1", "en_US.ISO-8859-1"},
+          {"ru_RU", "KOI8-R", "ru_RU.KOI8-R"}}) {
+        const RunResult r =
+            runCommand({"/usr/bin/localedef", "-i", source, "-f", charmap, locales / name});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    XServer x;
+    TextLook look;
+    look.encoding = TextEncoding::Unicode;
+    const char* bytes = "\xe9t\xe9 \xf0\xd2\xc9\xd7\xc5\xd4";
+    auto in = [&](const std::string& locale) {
+        return std::map<std::string, std::string>{{"LOCPATH", locales.path()}, {"LC_ALL", locale}};
+    };
+    const std::vector<FirstFrame> cases = {
+        {"ISO-8859-1",
+         {"-unicode"},
+         look,
+         bytes,
+         {0xFEFF, 0xE9, 't', 0xE9, ' ', 0xF0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4, 0},
+         kFont,
+         in("en_US.ISO-8859-1")},
+        // The same bytes: "\xe9" is I, and the word is Privet in Cyrillic.
+        {"KOI8-R",
+         {"-unicode"},
+         look,
+         bytes,
+         {0xFEFF, 0x0418, 't', 0x0418, ' ', 0x041F, 0x0440, 0x0438, 0x0432, 0x0435, 0x0442, 0},
+         kFont,
+         in("ru_RU.KOI8-R")},
     };
     for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
 }

@@ -4,6 +4,8 @@
  *                                      every time or only at its n-th call (1-based)
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
  *                                      of name, as if it arrived from outside
+ *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
+ *                                      so that its images leak (for the leak checks)
  *   FAULT_DELAY=name:ms                delays the program's calls of name by ms
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run */
@@ -128,6 +130,8 @@ void TTF_CloseFont(TTF_Font* font) {
 
 void SDL_FreeSurface(SDL_Surface* surface) {
     logCall("SDL_FreeSurface");
+    if (getenv("FAULT_KEEP_SURFACES") != NULL && !calledByLibrary(__builtin_return_address(0)))
+        return;
     ((void (*)(SDL_Surface*))next("SDL_FreeSurface"))(surface);
 }
 

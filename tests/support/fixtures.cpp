@@ -22,6 +22,12 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     run.argv.insert(run.argv.begin(), "fontglance");
     run.env["SDL_VIDEODRIVER"] = videoDriver;
     run.env["LSAN_OPTIONS"] = LSAN_OPTIONS_FOR_RUNS;  // read only by sanitizer builds
+    // A damaged font can make the font library ask for an impossible amount of
+    // memory; the C library's allocator refuses it and the library reports the
+    // failure. The sanitizer's allocator would abort instead.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") +
+                              (asan != nullptr ? ":" : "") + "allocator_may_return_null=1";
     return run;
 }
 

@@ -1,0 +1,300 @@
+// No font file makes fontglance crash or hang: damaged copies of a real font,
+// made here with a fixed seed, and every installed font, each through a dump
+// and a preview. Each run ends with a status and messages from the exit table.
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::seconds;
+
+const std::string kFont = SANS_FONT;
+
+// Sanitizer builds run several times slower.
+seconds runLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+    return seconds(90);
+#else
+    return seconds(30);
+#endif
+}
+
+// The program's lines of text; the sanitizer's note of a refused allocation is its own.
+std::vector<std::string> lines(const std::string& text) {
+    const std::regex refused("==[0-9]+==WARNING: AddressSanitizer failed to allocate .*");
+    std::vector<std::string> result;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (!std::regex_match(text.substr(start, end - start), refused))
+            result.push_back(text.substr(start, end - start));
+    if (start < text.size()) result.push_back(text.substr(start) + "(no line end)");
+    return result;
+}
+
+// A dump ends with 0 and all 75 files, or with 2 and one message for each
+// glyph file not written (or the one load message, and no file).
+void expectDumpEndsCleanly(const std::string& font) {
+    TempDir dir;
+    ChildProcess::Options run = fontglanceRun({"-dump", font});
+    run.workDir = dir.path();
+    ChildProcess app(run);
+    const int status = app.wait(runLimit());
+    ASSERT_FALSE(app.hung()) << "dump hung";
+    ASSERT_EQ(app.signal(), 0) << "dump ended by signal " << app.signal() << ": " << app.err();
+    EXPECT_EQ(app.out(), "");
+    std::set<std::string> files;
+    for (const std::string& name : listDir(dir.path())) files.insert(name);
+    if (status == 0) {
+        EXPECT_TRUE(lines(app.err()).empty()) << app.err();
+        EXPECT_EQ(files.size(), 75u);
+        return;
+    }
+    ASSERT_EQ(status, 2) << app.err();
+    const std::vector<std::string> messages = lines(app.err());
+    const std::regex load("Couldn't load 18 pt font from " +
+                          std::regex_replace(font, std::regex("[.+]"), "\\$&") + ": .+");
+    if (messages.size() == 1 && std::regex_match(messages[0], load)) {
+        EXPECT_TRUE(files.empty());
+        return;
+    }
+    const std::regex glyph("Couldn't (render glyph |write glyph-)([0-9]+)(\\.bmp)?: .+");
+    std::set<int> codes;
+    for (const std::string& m : messages) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(m, match, glyph)) << m;
+        const int code = std::stoi(match[2]);
+        EXPECT_TRUE(code >= 48 && code <= 122) << m;
+        EXPECT_TRUE(codes.insert(code).second) << "two messages for " << code;
+        EXPECT_EQ(files.count("glyph-" + std::to_string(code) + ".bmp"), 0u) << m;
+    }
+    EXPECT_EQ(codes.size() + files.size(), 75u);
+}
+
+// A preview reaches its report line and waits, or ends with 2 and one message.
+void expectPreviewEndsCleanly(const std::string& font) {
+    ChildProcess app(fontglanceRun({font}));
+    if (app.waitForStdout("\n", runLimit())) {
+        EXPECT_TRUE(std::regex_match(
+            app.out(), std::regex("Font is generally -?[0-9]+ big, and string is [0-9]+ big\n")))
+            << app.out();
+        EXPECT_TRUE(lines(app.err()).empty()) << app.err();
+        return;  // waiting for input: the destructor kills it
+    }
+    ASSERT_FALSE(app.running()) << "preview hung before its report line";
+    const int status = app.wait(seconds(5));
+    ASSERT_EQ(app.signal(), 0) << "preview ended by signal " << app.signal() << ": " << app.err();
+    EXPECT_EQ(status, 2);
+    const std::vector<std::string> messages = lines(app.err());
+    ASSERT_EQ(messages.size(), 1u) << app.err();
+    EXPECT_TRUE(std::regex_match(messages[0],
+                                 std::regex("Couldn't (load 18 pt font from .*|render text): .+")))
+        << messages[0];
+}
+
+void expectFontEndsCleanly(const std::string& path, const std::string& label) {
+    SCOPED_TRACE(label);
+    expectDumpEndsCleanly(path);
+    expectPreviewEndsCleanly(path);
+}
+
+// The real font and its table directory, read once.
+struct SourceFont {
+    std::string bytes;
+    struct Table {
+        std::string tag;
+        size_t record;  // where its directory entry is
+        uint32_t offset, length;
+    };
+    std::vector<Table> tables;
+
+    SourceFont() : bytes(readFile(kFont)) {
+        const size_t count = be16(4);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t r = 12 + 16 * i;
+            tables.push_back({bytes.substr(r, 4), r, be32(r + 8), be32(r + 12)});
+        }
+    }
+    uint32_t be16(size_t at) const {
+        return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
+    }
+    uint32_t be32(size_t at) const { return be16(at) << 16 | be16(at + 2); }
+    const Table* find(const std::string& tag) const {
+        for (const Table& t : tables)
+            if (t.tag == tag) return &t;
+        return nullptr;
+    }
+};
+
+const SourceFont& source() {
+    static const SourceFont font;
+    return font;
+}
+
+void put16(std::string& b, size_t at, uint32_t v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+    put16(b, at, v >> 16);
+    put16(b, at + 2, v & 0xFFFF);
+}
+
+using Variant = std::pair<std::string, std::string>;  // label, bytes
+
+// Damage of one kind, always the same for the same kind: seeded by its name.
+std::vector<Variant> damaged(const std::string& kind) {
+    const SourceFont& f = source();
+    const std::string& b = f.bytes;
+    std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(kind)&0xFFFFFFFF) ^
+                        20261218u);
+    auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    std::vector<Variant> out;
+    if (kind == "cuts") {
+        std::vector<size_t> at = {
+            0, 1, 4, 11, 12, 13, 12 + 16 * f.tables.size(), b.size() / 2, b.size() - 1};
+        for (const auto& t : f.tables) at.insert(at.end(), {t.offset, t.offset + t.length / 2});
+        for (int i = 0; i < 10; ++i) at.push_back(below(b.size()));
+        for (size_t n : at) out.push_back({"cut at " + std::to_string(n), b.substr(0, n)});
+    } else if (kind == "directory") {
+        for (const uint32_t tables : {0u, 1u, 0xFFFFu}) {
+            std::string v = b;
+            put16(v, 4, tables);
+            out.push_back({"numTables " + std::to_string(tables), v});
+        }
+        for (const auto& t : f.tables) {
+            const std::string name = t.tag + " ";
+            std::string v = b;
+            put32(v, t.record, random());
+            out.push_back({name + "tag", v});
+            v = b;
+            put32(v, t.record + 4, random());
+            out.push_back({name + "checksum", v});
+            v = b;
+            put32(v, t.record + 8, 0xFFFFFFF0u);
+            out.push_back({name + "offset past the end", v});
+            v = b;
+            put32(v, t.record + 8, static_cast<uint32_t>(below(b.size())));
+            out.push_back({name + "offset elsewhere", v});
+            v = b;
+            put32(v, t.record + 12, 0);
+            out.push_back({name + "length 0", v});
+            v = b;
+            put32(v, t.record + 12, 0x7FFFFFFFu);
+            out.push_back({name + "length huge", v});
+        }
+    } else if (kind == "first tables") {
+        // Fields the font library reads before any glyph.
+        const std::vector<std::tuple<std::string, size_t, std::vector<uint32_t>>> fields = {
+            {"head", 18, {0, 1, 0xFFFF}},    // unitsPerEm
+            {"head", 50, {2, 0xFFFF}},       // indexToLocFormat
+            {"head", 36, {0x7FFF, 0x8000}},  // xMin
+            {"hhea", 4, {0x8000, 0x7FFF}},   // ascender
+            {"hhea", 6, {0x7FFF, 0x8000}},   // descender
+            {"hhea", 34, {0, 1, 0xFFFF}},    // numberOfHMetrics
+            {"maxp", 4, {0, 1, 0xFFFF}},     // numGlyphs
+            {"maxp", 14, {0, 0xFFFF}},       // maxZones and on
+        };
+        for (const auto& [tag, at, values] : fields) {
+            const SourceFont::Table* t = f.find(tag);
+            if (t == nullptr) continue;
+            for (uint32_t value : values) {
+                std::string v = b;
+                put16(v, t->offset + at, value);
+                out.push_back({tag + "+" + std::to_string(at) + "=" + std::to_string(value), v});
+            }
+            std::string v = b;
+            for (size_t i = 0; i < t->length; ++i) v[t->offset + i] = static_cast<char>(random());
+            out.push_back({tag + " random", v});
+            v = b;
+            std::fill(v.begin() + t->offset, v.begin() + t->offset + t->length, '\0');
+            out.push_back({tag + " zeroed", v});
+        }
+    } else if (kind == "zeroed and repeated ranges") {
+        for (int i = 0; i < 30; ++i) {
+            std::string v = b;
+            const size_t at = below(b.size()), n = 1 + below(4096);
+            std::fill(v.begin() + at, v.begin() + std::min(b.size(), at + n), '\0');
+            out.push_back({"zero " + std::to_string(n) + " at " + std::to_string(at), v});
+            v = b;
+            const size_t from = below(b.size()), to = below(b.size());
+            const size_t m =
+                std::min({static_cast<size_t>(1 + below(8192)), b.size() - from, b.size() - to});
+            v.replace(to, m, b, from, m);
+            out.push_back({"repeat " + std::to_string(m) + " from " + std::to_string(from) +
+                               " at " + std::to_string(to),
+                           v});
+        }
+    } else if (kind == "random bytes") {
+        for (int i = 0; i < 50; ++i) {
+            std::string v = b;
+            const size_t n = 1 + below(64);
+            // Half of them among the tables' first bytes, where damage tells most.
+            const size_t span = i % 2 == 0 ? std::min<size_t>(b.size(), 64 * 1024) : b.size();
+            for (size_t k = 0; k < n; ++k) v[below(span)] = static_cast<char>(random());
+            out.push_back({std::to_string(n) + " random bytes, variant " + std::to_string(i), v});
+        }
+    }
+    return out;
+}
+
+class DamagedFont : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DamagedFont, EndsWithAStatusFromTheExitTable) {
+    const std::vector<Variant> variants = damaged(GetParam());
+    ASSERT_GE(variants.size(), 20u);
+    TempDir dir;
+    const std::string path = dir / "damaged.ttf";
+    for (const auto& [label, bytes] : variants) {
+        writeFile(path, bytes);
+        expectFontEndsCleanly(path, label);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%zu damaged fonts of kind \"%s\"\n", variants.size(), GetParam().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFont,
+                         ::testing::Values("cuts", "directory", "first tables",
+                                           "zeroed and repeated ranges", "random bytes"),
+                         [](const auto& info) {
+                             return std::regex_replace(info.param, std::regex("[^a-z]"), "_");
+                         });
+
+// Every font file installed, whatever its format.
+TEST(InstalledFonts, EachEndsWithAStatusFromTheExitTable) {
+    std::vector<std::string> fonts;
+    const std::regex fontFile(
+        ".*\\.(ttf|otf|ttc|otc|pfb|pfa|t1|pcf|pcf\\.gz|bdf|bdf\\.gz|woff|woff2)",
+        std::regex::icase);
+    for (const auto& e : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
+        if (e.is_regular_file() && std::regex_match(e.path().string(), fontFile))
+            fonts.push_back(e.path().string());
+    std::sort(fonts.begin(), fonts.end());
+    // ./test installs one package of each format; without them this proves little.
+    for (const char* format :
+         {".ttf", ".otf", ".ttc", ".pfb", ".t1", ".pcf.gz", "Emoji.ttf", ".var.ttf"}) {
+        const auto has = [&](const std::string& f) {
+            return f.size() >= std::strlen(format) &&
+                   f.compare(f.size() - std::strlen(format), std::string::npos, format) == 0;
+        };
+        EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), has)) << "no font file *" << format;
+    }
+    for (const std::string& font : fonts) {
+        expectFontEndsCleanly(font, font);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%zu installed fonts\n", fonts.size());
+}
+
+}  // namespace

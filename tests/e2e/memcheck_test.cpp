@@ -1,0 +1,84 @@
+// valgrind's memcheck on a dump and on a preview with clicks and a key press:
+// no invalid access, no uninitialised value used, nothing definitely lost.
+#include "fixtures.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using std::chrono::seconds;
+
+const std::string kFont = SANS_FONT;
+constexpr int kMemcheckError = 99;
+
+// The run under memcheck; suppressed is only what a library keeps itself.
+ChildProcess::Options underMemcheck(ChildProcess::Options run) {
+    std::vector<std::string> argv = {"valgrind",
+                                     "-q",
+                                     "--error-exitcode=99",
+                                     "--leak-check=full",
+                                     "--show-leak-kinds=definite",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--suppressions=" VALGRIND_SUPPRESSIONS,
+                                     run.program};
+    argv.insert(argv.end(), run.argv.begin() + 1, run.argv.end());
+    run.program = "/usr/bin/valgrind";
+    run.argv = argv;
+    return run;
+}
+
+class Memcheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // On SDL 2 it reports thousands of uninitialised reads inside libSDL2 itself.
+        if (onSdl12Compat()) GTEST_SKIP() << "memcheck runs on classic SDL 1.2";
+    }
+
+    RunResult dump(bool keepSurfaces) {
+        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+        run.workDir = dir_.path();
+        if (keepSurfaces) {
+            injectFaults(run, "", "");
+            run.env["FAULT_KEEP_SURFACES"] = "1";
+        }
+        ChildProcess app(underMemcheck(run));
+        const int status = app.wait(seconds(120));
+        return {status, app.out(), app.err()};
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(Memcheck, DumpIsClean) {
+    const RunResult r = dump(false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listDir(dir_.path()).size(), 75u);
+}
+
+// The check does see the program's own leaks: the 75 glyph images, kept.
+TEST_F(Memcheck, LeakedImagesAreFound) {
+    const RunResult r = dump(true);
+    EXPECT_EQ(r.status, kMemcheckError);
+    EXPECT_NE(r.err.find("definitely lost"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("TTF_RenderGlyph_Shaded"), std::string::npos) << r.err;
+}
+
+TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
+    XServer x;
+    ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"}, "x11");
+    run.env["DISPLAY"] = x.display();
+    ChildProcess app(underMemcheck(run));
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(60))) << app.err();
+    PreviewWindow window(x, seconds(30));
+    ASSERT_TRUE(window.found());
+    for (const auto& [px, py] : {std::pair{100, 100}, {320, 240}, {0, 0}, {639, 479}})
+        window.click(px, py);
+    window.moveTo(320, 240);
+    window.key(true);
+    EXPECT_EQ(app.wait(seconds(60)), 0) << app.err();
+    EXPECT_EQ(app.err(), "");
+}
+
+}  // namespace
