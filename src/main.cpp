@@ -10,11 +10,17 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // Video only; the font library after it. Both before the font file is touched.
 void startLibraries() {
+    // SDL's video start opens an input method, for which Xlib reads the
+    // locale's whole Compose table (thousands of lines for UTF-8 locales,
+    // about a third of the time to the first frame). The preview reads no
+    // typed text, so an empty table will do; a table the user chose stays.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         reportLibraryError("Couldn't initialize SDL: %s\n");
         shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -212,6 +215,56 @@ TEST(Preview, CloseRequestEndsCleanly) {
     TextLook look;
     look.size = 24;
     expectFirstFrame(x, {"closed by the window manager", {}, look, "Hello", {}}, false);
+}
+
+// The Compose table is left empty for speed: a dead key, which only a
+// Compose table gives a meaning, still ends the run like any key. SDL 2 hands
+// a dead key to the input method, which holds it for the next key: there the
+// key after it ends the run (with the locale's own Compose table as well).
+TEST(Preview, DeadKeyEndsTheRun) {
+    XServer x;
+    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    window.moveTo(320, 240);
+    window.key(true, 0xfe51);  // XK_dead_acute
+    window.key(false, 0xfe51);
+    if (onSdl12Compat()) {
+        window.key(true);
+        window.key(false);
+    }
+    EXPECT_EQ(app.wait(), 0);
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "");
+}
+
+// A Compose table the user chose is theirs: Xlib reads it as before. A FIFO
+// shows the read: the preview cannot go on until the test writes the table.
+TEST(Preview, UsersComposeFileIsRead) {
+    XServer x;
+    TempDir dir;
+    const std::string fifo = dir / "Compose";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
+    run.env["XCOMPOSEFILE"] = fifo;
+    ChildProcess app(run);
+    int writer = -1;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+    while (writer < 0 && std::chrono::steady_clock::now() < deadline) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // succeeds once a reader opened it
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0) << "the preview never opened the user's Compose file";
+    EXPECT_FALSE(app.waitForStdout("\n", std::chrono::milliseconds(300)));  // still reading it
+    const std::string table = "<dead_acute> <e> : \"\xc3\xa9\"\n";
+    ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
+    close(writer);
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    window.requestClose();
+    EXPECT_EQ(app.wait(), 0);
 }
 
 TEST(Preview, BackgroundColourReachesTheWindow) {

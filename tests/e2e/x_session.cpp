@@ -178,8 +178,24 @@ void PreviewWindow::click(int x, int y) const {
     button(false);
 }
 
-void PreviewWindow::key(bool press) const {
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XK_space), press ? True : False, CurrentTime);
+void PreviewWindow::key(bool press, unsigned long keysym) const {
+    KeyCode code = XKeysymToKeycode(dpy_, keysym);
+    if (code == 0) {
+        int low = 0, high = 0, perCode = 0;
+        XDisplayKeycodes(dpy_, &low, &high);
+        KeySym* map = XGetKeyboardMapping(dpy_, low, high - low + 1, &perCode);
+        for (int c = high; c >= low && code == 0; --c) {
+            bool spare = true;
+            for (int k = 0; k < perCode; ++k)
+                spare = spare && map[(c - low) * perCode + k] == NoSymbol;
+            if (spare) code = static_cast<KeyCode>(c);
+        }
+        XFree(map);
+        KeySym sym = keysym;
+        XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
+        XSync(dpy_, False);
+    }
+    XTestFakeKeyEvent(dpy_, code, press ? True : False, CurrentTime);
     XSync(dpy_, False);
 }
 

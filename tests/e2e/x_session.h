@@ -61,7 +61,9 @@ class PreviewWindow {
     void moveTo(int x, int y) const;
     void button(bool press) const;
     void click(int x, int y) const;
-    void key(bool press) const;
+    // The space bar, or another key by its keysym (a dead key, say); a keysym
+    // the server's keymap lacks is mapped onto a spare keycode first.
+    void key(bool press, unsigned long keysym = 0x20) const;
     // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
     void requestClose() const;
     // Moves the pointer over the root window, outside the program's window.
