@@ -185,12 +185,16 @@ TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
 }
 
 TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
-    TempDir dir;
+    TempDir dir, bin;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
+    // A copy the unprivileged user can reach, wherever the build tree is.
+    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
+    writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
+    ASSERT_EQ(chmod((bin / "fontglance").c_str(), 0755), 0);
     ChildProcess::Options run = fontglanceRun({"-dump", kFont});
     run.workDir = dir.path();
     run.argv = {
-        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", FONTGLANCE_BIN, "-dump",
+        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", bin / "fontglance", "-dump",
         kFont};
     run.program = "/usr/bin/setpriv";
     const RunResult r = runToEnd(run);
