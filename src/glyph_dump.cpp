@@ -72,8 +72,11 @@ int SDLCALL memoryWrite(SDL_RWops* stream, const void* data, int size, int count
 
 int SDLCALL memoryClose(SDL_RWops*) { return 0; }  // freed by its owner
 
-// The image as SDL's BMP writer encodes it; on failure reason says why.
+// The image as SDL's BMP writer encodes it, into file's buffer (kept from
+// glyph to glyph); on failure reason says why.
 bool encodeBmp(SDL_Surface* image, MemoryFile& file, std::string& reason) {
+    file.size = file.position = 0;
+    file.outOfMemory = false;
     SDL_RWops* stream = SDL_AllocRW();
     if (stream == nullptr) {
         reason = SDL_GetError();
@@ -155,8 +158,6 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
         }
         const std::string name = glyphFileName(code);
         std::string reason;
-        file.size = file.position = 0;  // the buffer is reused from glyph to glyph
-        file.outOfMemory = false;
         bool written = encodeBmp(image, file, reason);
         SDL_FreeSurface(image);
         if (written) {
