@@ -38,3 +38,18 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     TTF_SetFontHinting(font, options.hinting);
     return font;
 }
+
+void requireAdvanceWidths(TTF_Font* font, const PreviewOptions& options) {
+    for (Uint16 ch = 32; ch < 127; ++ch) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphIsProvided(font, ch) == 0 ||
+            TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance) != 0)
+            continue;
+        if (maxX > minX && advance <= 0) {
+            std::fprintf(stderr,
+                         "Couldn't load %d pt font from %s: its glyphs have no advance widths\n",
+                         pointSizeFor(options), options.fontPath);
+            shutdownAndExit(kStatusLibrary);
+        }
+    }
+}

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     if (options->dump) catchInterruptions();
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
+    requireAdvanceWidths(font, *options);
     SDL_Surface* screen = openPreviewScreen(font, *options);
     SDL_Surface* stamp = renderSampleText(font, *options, screen);
     runEventLoop(screen, stamp);

@@ -249,6 +249,33 @@ std::vector<Variant> damaged(const std::string& kind) {
     return out;
 }
 
+// With hhea zeroed no glyph has an advance width; the library then kerns the
+// pen to the left of its text image and writes before it (seen as a crash in
+// free on sdl12-compat). A preview refuses such a font before any render; the
+// dump, which renders single glyphs, writes them all.
+TEST(DamagedMetrics, NoAdvanceWidthsRefusedForAPreviewOnly) {
+    std::string bytes = source().bytes;
+    const SourceFont::Table* hhea = source().find("hhea");
+    ASSERT_NE(hhea, nullptr);
+    std::fill(bytes.begin() + hhea->offset, bytes.begin() + hhea->offset + hhea->length, '\0');
+    TempDir dir;
+    const std::string path = dir / "no-advances.ttf";
+    writeFile(path, bytes);
+    ChildProcess::Options preview = fontglanceRun({path});
+    injectFaults(preview, "", dir / "calls.log");
+    const RunResult r = runToEnd(preview);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Couldn't load 18 pt font from " + path + ": its glyphs have no advance widths\n");
+    EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(0));
+    TempDir out;
+    ChildProcess::Options dump = fontglanceRun({"-dump", path});
+    dump.workDir = out.path();
+    EXPECT_EQ(runToEnd(dump).status, 0);
+    EXPECT_EQ(listDir(out.path()).size(), 75u);
+}
+
 class DamagedFont : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DamagedFont, EndsWithAStatusFromTheExitTable) {
