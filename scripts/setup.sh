@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages that are missing
 # (callers may add theirs in EXTRA_PACKAGES) and defines configure_and_build.
 
-BUILD_PACKAGES="g++ make cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev fonts-dejavu-core"
+BUILD_PACKAGES="g++ make cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libx11-dev fonts-dejavu-core"
 
 install_missing() {
     local missing=()

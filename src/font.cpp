@@ -1,5 +1,6 @@
 #include "font.h"
 
+#include "interruption.h"
 #include "shutdown.h"
 
 #include <climits>
@@ -25,7 +26,10 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
                      size, options.fontPath);
         shutdownAndExit(kStatusLibrary);
     }
+    endDumpIfInterrupted();
     TTF_Font* font = TTF_OpenFont(options.fontPath, size);
+    // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
+    endDumpIfInterrupted();
     if (font == nullptr) {
         std::fprintf(stderr, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
                      SDL_GetError());
@@ -37,19 +41,4 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     TTF_SetFontKerning(font, options.kerning);
     TTF_SetFontHinting(font, options.hinting);
     return font;
-}
-
-void requireAdvanceWidths(TTF_Font* font, const PreviewOptions& options) {
-    for (Uint16 ch = 32; ch < 127; ++ch) {
-        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (TTF_GlyphIsProvided(font, ch) == 0 ||
-            TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance) != 0)
-            continue;
-        if (maxX > minX && advance <= 0) {
-            std::fprintf(stderr,
-                         "Couldn't load %d pt font from %s: its glyphs have no advance widths\n",
-                         pointSizeFor(options), options.fontPath);
-            shutdownAndExit(kStatusLibrary);
-        }
-    }
 }

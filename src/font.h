@@ -15,9 +15,3 @@ int pointSizeFor(const PreviewOptions& options);
 // Opens the font and applies style, outline, kerning and hinting; on failure
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);
-
-// For a preview: ends the run with status 2 and the load message when a
-// printable ASCII glyph with ink has no advance width (damaged horizontal
-// metrics). The library would then kern the pen to the left of its image and
-// write outside it; single glyphs, as the dump renders them, are unaffected.
-void requireAdvanceWidths(TTF_Font* font, const PreviewOptions& options);

@@ -2,6 +2,7 @@
 
 #include "interruption.h"
 #include "shutdown.h"
+#include "text_layout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,8 +114,11 @@ bool writeAll(int fd, const Uint8* bytes, size_t length) {
 
 // Writes bytes to a new hidden file beside name and renames it over name:
 // a link of that name is replaced, never followed, and a failed write leaves
-// the old file as it was. Returns 0 or the system's error number.
-int replaceFile(const std::string& name, const Uint8* bytes, size_t length, mode_t mode) {
+// the old file as it was. Returns 0 or the system's error number; when the
+// temporary file cannot be removed after a failure, notRemoved gets its name
+// and the reason.
+int replaceFile(const std::string& name, const Uint8* bytes, size_t length, mode_t mode,
+                std::string& notRemoved) {
     std::string temporary = "." + name + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // exclusive: never an existing name
     if (fd < 0) return errno;
@@ -124,7 +128,8 @@ int replaceFile(const std::string& name, const Uint8* bytes, size_t length, mode
     int error = writeAll(fd, bytes, length) ? 0 : errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), name.c_str()) != 0) error = errno;
-    if (error != 0) unlink(temporary.c_str());
+    if (error != 0 && unlink(temporary.c_str()) != 0)
+        notRemoved = temporary + ": " + std::strerror(errno);
     return error;
 }
 
@@ -142,26 +147,36 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
     const mode_t mode = creationMode();
     MemoryFile file;
     for (int code = kFirstGlyphCode; code <= kLastGlyphCode; ++code) {
-        if (pendingInterruption() != 0) {
-            std::fputs("Couldn't finish glyph dump: interrupted\n", stderr);
-            status = kStatusLibrary;
-            break;
-        }
+        if (pendingInterruption() != 0) break;
         // A missing character comes back as the font's replacement glyph, so
         // no image means the render itself failed.
         SDL_Surface* image = TTF_RenderGlyph_Shaded(font, static_cast<Uint16>(code),
                                                     options.foreground, options.background);
+        // The library keeps every glyph it renders until the font is closed
+        // (gigabytes for a large size); setting the hinting, even to what it
+        // is, empties that cache. Only one glyph is needed at a time.
+        TTF_SetFontHinting(font, TTF_GetFontHinting(font));
+        // A signal can make the library's reads fail: the interruption is the news.
+        if (image == nullptr && pendingInterruption() != 0) break;
         if (image == nullptr) {
             std::fprintf(stderr, "Couldn't render glyph %d: %s\n", code, SDL_GetError());
             status = kStatusLibrary;
             continue;
         }
+        // Some bitmap fonts come out as nothing at the size the library asks for.
+        if ((image->w == 0 || image->h == 0) && glyphHasInk(font, static_cast<Uint16>(code))) {
+            SDL_FreeSurface(image);
+            std::fprintf(stderr, "Couldn't render glyph %d: the font library drew an empty image\n",
+                         code);
+            status = kStatusLibrary;
+            continue;
+        }
         const std::string name = glyphFileName(code);
-        std::string reason;
+        std::string reason, notRemoved;
         bool written = encodeBmp(image, file, reason);
         SDL_FreeSurface(image);
         if (written) {
-            if (const int error = replaceFile(name, file.bytes, file.size, mode)) {
+            if (const int error = replaceFile(name, file.bytes, file.size, mode, notRemoved)) {
                 reason = std::strerror(error);
                 written = false;
             }
@@ -170,7 +185,9 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
             std::fprintf(stderr, "Couldn't write %s: %s\n", name.c_str(), reason.c_str());
             status = kStatusLibrary;
         }
+        if (!notRemoved.empty()) std::fprintf(stderr, "Couldn't remove %s\n", notRemoved.c_str());
     }
     std::free(file.bytes);
+    endDumpIfInterrupted();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "interruption.h"
 
+#include "shutdown.h"
+
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -13,20 +15,28 @@ extern "C" void recordSignal(int signal) { received = signal; }
 }  // namespace
 
 void catchInterruptions() {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old = {};
         sigaction(signal, nullptr, &old);
-        // A script that started us with the signal ignored keeps it ignored.
+        // A script (or nohup) that started us with the signal ignored keeps it ignored.
         if (old.sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
         action.sa_handler = recordSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        // No SA_RESTART: an open() of a FIFO nobody writes must give up.
+        action.sa_flags = 0;
         sigaction(signal, &action, nullptr);
     }
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int pendingInterruption() { return received; }
+
+void endDumpIfInterrupted() {
+    if (received == 0) return;
+    std::fputs("Couldn't finish glyph dump: interrupted\n", stderr);
+    shutdownAndExit(kStatusLibrary);
+}
 
 void endByPendingInterruption() {
     const int signal = received;

@@ -1,3 +1,4 @@
+#include "display.h"
 #include "event_loop.h"
 #include "font.h"
 #include "glyph_dump.h"
@@ -14,18 +15,14 @@
 
 namespace {
 
-// Video only; the font library after it. Both before the font file is touched.
-void startLibraries() {
+// SDL, then the font library; both before the font file is touched.
+void startLibraries(bool dump) {
     // SDL's video start opens an input method, for which Xlib reads the
     // locale's whole Compose table (thousands of lines for UTF-8 locales,
     // about a third of the time to the first frame). The preview reads no
     // typed text, so an empty table will do; a table the user chose stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        reportLibraryError("Couldn't initialize SDL: %s\n");
-        shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends
-    }
-    runResources().sdlStarted = true;
+    startSdl(!dump);
     if (TTF_Init() < 0) {
         reportLibraryError("Couldn't initialize TTF: %s\n");
         shutdownAndExit(kStatusLibrary);
@@ -49,12 +46,11 @@ int main(int argc, char** argv) {
         std::fputs(usageLine(argv[0]).c_str(), stderr);
         return kStatusRejected;
     }
-    startLibraries();
-    // After SDL's start, which puts its own quit handlers in place.
     if (options->dump) catchInterruptions();
+    startLibraries(options->dump);
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
-    requireAdvanceWidths(font, *options);
+    watchDisplayConnection();
     SDL_Surface* screen = openPreviewScreen(font, *options);
     SDL_Surface* stamp = renderSampleText(font, *options, screen);
     runEventLoop(screen, stamp);

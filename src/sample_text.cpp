@@ -2,6 +2,7 @@
 
 #include "shutdown.h"
 #include "standard_streams.h"
+#include "text_layout.h"
 
 #include <iconv.h>
 #include <cstdio>
@@ -68,7 +69,8 @@ UnicodeBuffer convertToUnicode(const char* text) {
 
 namespace {
 
-SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* text) {
+SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* text,
+                        const UnicodeBuffer& units) {
     switch (o.encoding) {
         case TextEncoding::Latin1:
             return o.solid ? TTF_RenderText_Solid(font, text, o.foreground)
@@ -76,14 +78,33 @@ SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* tex
         case TextEncoding::Utf8:
             return o.solid ? TTF_RenderUTF8_Solid(font, text, o.foreground)
                            : TTF_RenderUTF8_Shaded(font, text, o.foreground, o.background);
-        case TextEncoding::Unicode: {
-            const UnicodeBuffer units = convertToUnicode(text);
+        case TextEncoding::Unicode:
             return o.solid
                        ? TTF_RenderUNICODE_Solid(font, units.data(), o.foreground)
                        : TTF_RenderUNICODE_Shaded(font, units.data(), o.foreground, o.background);
-        }
     }
     return nullptr;
+}
+
+// The 16-bit units the library reads the text as, zero-terminated.
+std::vector<Uint16> textUnits(const PreviewOptions& o, const char* text,
+                              const UnicodeBuffer& converted) {
+    switch (o.encoding) {
+        case TextEncoding::Latin1: return latin1Units(text);
+        case TextEncoding::Utf8: return utf8Units(text);
+        case TextEncoding::Unicode: break;
+    }
+    std::vector<Uint16> units;
+    for (const Uint16 unit : converted) {
+        units.push_back(unit);
+        if (unit == 0) break;
+    }
+    return units;
+}
+
+[[noreturn]] void refuseText(const char* message) {
+    std::fputs(message, stderr);
+    shutdownAndExit(kStatusLibrary);
 }
 
 }  // namespace
@@ -96,12 +117,20 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
         std::fputs("Couldn't read text as UTF-8\n", stderr);
         shutdownAndExit(kStatusRejected);
     }
-    SDL_Surface* image = renderText(font, options, text);
+    UnicodeBuffer unicode{};
+    if (options.encoding == TextEncoding::Unicode) unicode = convertToUnicode(text);
+    const std::vector<Uint16> units = textUnits(options, text, unicode);
+    if (!unitsStayInImage(font, units.data()))
+        refuseText("Couldn't render text: a glyph would be drawn outside the image\n");
+    SDL_Surface* image = renderText(font, options, text, unicode);
     if (image == nullptr) {
         reportLibraryError("Couldn't render text: %s\n");
         shutdownAndExit(kStatusLibrary);
     }
     runResources().stamp = image;
+    // A font the library cannot size (some bitmap formats) comes out blank.
+    if (anyGlyphHasInk(font, units.data()) && imageIsBlank(image))
+        refuseText("Couldn't render text: the font library drew an empty image\n");
     SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
     printReportLine(TTF_FontHeight(font), image->h);
     if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {

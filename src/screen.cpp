@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include "shutdown.h"
+#include "text_layout.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ std::string captionText(const char* fontPath) { return std::string("Font file: "
 
 void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
     const std::string caption = captionText(options.fontPath);
+    // A caption the library would write outside its image is left out, as one
+    // it cannot render is.
+    if (!unitsStayInImage(font, latin1Units(caption.c_str()).data())) return;
     SDL_Surface* image =
         options.solid
             ? TTF_RenderText_Solid(font, caption.c_str(), options.foreground)

@@ -1,0 +1,99 @@
+#include "display.h"
+
+#include "shutdown.h"
+
+#include <X11/Xlib.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::vector<std::string> displayDriversToTry(const DisplayFacts& facts) {
+    std::vector<std::string> drivers;
+    if (facts.x11) drivers.push_back("x11");
+    if (facts.wayland) drivers.push_back("wayland");
+    if (facts.kmsdrm) drivers.push_back("kmsdrm");
+    if (facts.framebuffer) {
+        drivers.push_back("fbcon");
+        drivers.push_back("directfb");
+    }
+    return drivers;
+}
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool hasDrmCard() {
+    DIR* dir = opendir("/dev/dri");
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (dirent* e = readdir(dir))
+        if (std::strncmp(e->d_name, "card", 4) == 0) found = true;
+    closedir(dir);
+    return found;
+}
+
+DisplayFacts observedDisplayFacts() {
+    DisplayFacts facts;
+    facts.x11 = isSet("DISPLAY");
+    facts.wayland = isSet("WAYLAND_DISPLAY") ||
+                    (isSet("XDG_RUNTIME_DIR") &&
+                     exists(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0"));
+    facts.kmsdrm = hasDrmCard();
+    facts.framebuffer = exists("/dev/fb0") || isSet("SDL_FBDEV");
+    return facts;
+}
+
+// Without a driver named, SDL falls back on a text terminal (whose library may
+// end the process or take the terminal over inside SDL_Init) or an invisible
+// window: so the choice is made here, before its video starts.
+bool startVideoOnADisplay() {
+    for (const std::string& driver : displayDriversToTry(observedDisplayFacts())) {
+        setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+        if (SDL_Init(SDL_INIT_VIDEO) >= 0) return true;
+        SDL_Quit();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    return false;
+}
+
+extern "C" int displayLost(Display*) {
+    static const char kMessage[] =
+        "Couldn't keep the display: the connection to the X server was lost\n";
+    // The connection is gone: nothing of SDL's can be released through it.
+    ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(kStatusLibrary);
+}
+
+}  // namespace
+
+void startSdl(bool withVideo) {
+    if (withVideo && !isSet("SDL_VIDEODRIVER")) {
+        if (!startVideoOnADisplay()) {
+            std::fputs(
+                "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
+                "SDL_VIDEODRIVER)\n",
+                stderr);
+            shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends
+        }
+    } else if (SDL_Init(withVideo ? SDL_INIT_VIDEO : 0) < 0) {
+        reportLibraryError("Couldn't initialize SDL: %s\n");
+        shutdownAndExit(kStatusLibrary);
+    }
+    runResources().sdlStarted = true;
+}
+
+void watchDisplayConnection() {
+    char name[32] = "";
+    if (SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") == 0)
+        XSetIOErrorHandler(displayLost);
+}

@@ -1,0 +1,97 @@
+#include "text_layout.h"
+
+namespace {
+
+constexpr Uint16 kNativeMark = 0xFEFF;
+constexpr Uint16 kSwappedMark = 0xFFFE;
+
+}  // namespace
+
+bool lineStaysInImage(const std::vector<LineGlyph>& line) {
+    int shift = 0;  // the first glyph's overhang to the left moves the whole line
+    long long pen = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const LineGlyph& g = line[i];
+        if (i == 0 && g.minX < 0) shift = -g.minX;
+        pen += g.kerning;
+        if (shift + pen + g.minX < 0) return false;
+        pen += g.advance;
+    }
+    return true;
+}
+
+std::vector<Uint16> drawnCharacters(const Uint16* units) {
+    std::vector<Uint16> characters;
+    bool swapped = false;
+    for (const Uint16* p = units; *p != 0; ++p) {
+        if (*p == kNativeMark || *p == kSwappedMark) {
+            swapped = *p == kSwappedMark;
+            continue;
+        }
+        characters.push_back(swapped ? static_cast<Uint16>(*p << 8 | *p >> 8) : *p);
+    }
+    return characters;
+}
+
+std::vector<Uint16> latin1Units(const char* text) {
+    std::vector<Uint16> units;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        units.push_back(*p);
+    units.push_back(0);
+    return units;
+}
+
+std::vector<Uint16> utf8Units(const char* text) {
+    std::vector<Uint16> units;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        unsigned c = *p++;
+        int more = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more > 0) c &= more == 2 ? 0x0F : 0x1F;
+        for (; more > 0 && *p != 0; --more) c = c << 6 | (*p++ & 0x3F);
+        units.push_back(static_cast<Uint16>(c));
+    }
+    units.push_back(0);
+    return units;
+}
+
+bool unitsStayInImage(TTF_Font* font, const Uint16* units) {
+    const bool kerning = TTF_GetFontKerning(font) != 0;
+    std::vector<LineGlyph> line;
+    int previous = 0;  // glyph index; 0 is the font's missing glyph
+    for (const Uint16 ch : drawnCharacters(units)) {
+        LineGlyph g;
+        int minY = 0, maxX = 0, maxY = 0;
+        if (TTF_GlyphMetrics(font, ch, &g.minX, &maxX, &minY, &maxY, &g.advance) != 0) break;
+        const int index = TTF_GlyphIsProvided(font, ch);  // the glyph's index
+        if (kerning && previous != 0 && index != 0)
+            g.kerning = TTF_GetFontKerningSize(font, previous, index);
+        previous = index;
+        line.push_back(g);
+    }
+    return lineStaysInImage(line);
+}
+
+bool glyphHasInk(TTF_Font* font, Uint16 ch) {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    return TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance) == 0 && maxX > minX &&
+           maxY > minY;
+}
+
+bool anyGlyphHasInk(TTF_Font* font, const Uint16* units) {
+    for (const Uint16 ch : drawnCharacters(units))
+        if (glyphHasInk(font, ch)) return true;
+    return false;
+}
+
+bool imageIsBlank(SDL_Surface* image) {
+    if (SDL_LockSurface(image) != 0) return false;  // cannot tell: not refused
+    bool blank = true;
+    const int rowBytes = image->w * image->format->BytesPerPixel;
+    for (int y = 0; y < image->h && blank; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(image->pixels) + y * image->pitch;
+        for (int x = 0; x < rowBytes && blank; ++x) blank = row[x] == 0;
+    }
+    SDL_UnlockSurface(image);
+    return blank;
+}

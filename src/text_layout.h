@@ -1,0 +1,49 @@
+#pragma once
+
+#include "options.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <vector>
+
+// Where the font library puts the glyphs of a line. It starts the pen at 0,
+// moves the whole line right by the first glyph's -minx when that is negative,
+// adds each pair's kerning, writes each glyph at pen + minx, then adds the
+// glyph's advance. Nothing stops a glyph from landing left of the image: the
+// library then writes before its pixels, or into the row above.
+
+// One glyph of a line: its metrics and its kerning with the glyph before it
+// (0 for the first, or when kerning is off or either glyph is missing).
+struct LineGlyph {
+    int minX = 0;
+    int advance = 0;
+    int kerning = 0;
+};
+
+// True when every glyph of the line starts at or right of the image's left edge.
+bool lineStaysInImage(const std::vector<LineGlyph>& line);
+
+// The 16-bit characters the library draws from units (up to the zero unit):
+// byte-order marks are not drawn, and each one says whether the units after it
+// are to be byte-swapped.
+std::vector<Uint16> drawnCharacters(const Uint16* units);
+
+// The units, zero-terminated, that the library makes of Latin-1 text (one per
+// byte) and of UTF-8 text (one per character; valid as isValidUtf8 says).
+std::vector<Uint16> latin1Units(const char* text);
+std::vector<Uint16> utf8Units(const char* text);
+
+// True when the font library, with the font's present settings, draws every
+// character of the zero-terminated units inside its image. Stops looking at a
+// character whose metrics the library cannot give: its render fails too.
+bool unitsStayInImage(TTF_Font* font, const Uint16* units);
+
+// True when the library gives the character ink: a box of positive width and height.
+bool glyphHasInk(TTF_Font* font, Uint16 ch);
+
+// True when some character of units has ink.
+bool anyGlyphHasInk(TTF_Font* font, const Uint16* units);
+
+// True when every pixel of the image is 0, the renderer's background.
+bool imageIsBlank(SDL_Surface* image);
