@@ -56,6 +56,9 @@ std::vector<Uint16> utf8Units(const char* text) {
 }
 
 bool unitsStayInImage(TTF_Font* font, const Uint16* units) {
+    // The image is as high as the font; damaged metrics can make that negative,
+    // and the library would then ask for an impossible image.
+    if (TTF_FontHeight(font) <= 0) return false;
     const bool kerning = TTF_GetFontKerning(font) != 0;
     std::vector<LineGlyph> line;
     int previous = 0;  // glyph index; 0 is the font's missing glyph

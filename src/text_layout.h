@@ -35,7 +35,8 @@ std::vector<Uint16> latin1Units(const char* text);
 std::vector<Uint16> utf8Units(const char* text);
 
 // True when the font library, with the font's present settings, draws every
-// character of the zero-terminated units inside its image. Stops looking at a
+// character of the zero-terminated units inside its image (never when the
+// font's height is not positive). Stops looking at a
 // character whose metrics the library cannot give: its render fails too.
 bool unitsStayInImage(TTF_Font* font, const Uint16* units);
 

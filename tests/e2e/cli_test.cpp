@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -49,16 +52,54 @@ TEST(CommandLine, RejectedLinesPrintUsageWithTheInvocationName) {
     }
 }
 
-TEST(StartUp, NoVideoDriverEndsWithSdlMessage) {
+// A driver the user names is the one used, also when it cannot start.
+TEST(StartUp, NamedVideoDriverThatCannotStartEndsAPreviewWithSdlMessage) {
     const std::string expected = "Couldn't initialize SDL: " + sdlInitError("nosuchdriver") + "\n";
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{kFont}, {"-dump", kFont}, {"/no/such/font.ttf"}}) {
+         {std::vector<std::string>{kFont}, {"/no/such/font.ttf"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = runToEnd(fontglanceRun(args, "nosuchdriver"));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, expected);
     }
+}
+
+// Where nobody could see a window (no DISPLAY, no Wayland socket, no console
+// device), SDL would fall back on a text terminal or an invisible window. A
+// preview says so at once; a dump needs no display and writes its files,
+// touching no terminal.
+TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysSo) {
+    for (const char* device : {"/dev/fb0", "/dev/dri"})
+        if (access(device, F_OK) == 0) GTEST_SKIP() << device << " is a display here";
+    for (const std::map<std::string, std::string>& env :
+         {std::map<std::string, std::string>{}, {{"TERM", "xterm"}}}) {
+        SCOPED_TRACE(env.empty() ? "no TERM" : "TERM=xterm");
+        ChildProcess::Options preview = fontglanceRun({kFont}, "");
+        preview.env.insert(env.begin(), env.end());
+        const RunResult p = runToEnd(preview);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err,
+                  "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
+                  "SDL_VIDEODRIVER)\n");
+
+        TempDir dir;
+        ChildProcess::Options dump = fontglanceRun({"-dump", kFont}, "");
+        dump.env.insert(env.begin(), env.end());
+        dump.workDir = dir.path();
+        const RunResult d = runToEnd(dump);
+        EXPECT_EQ(d.status, 0);
+        EXPECT_EQ(d.out, "");
+        EXPECT_EQ(d.err, "");
+        EXPECT_EQ(listDir(dir.path()).size(), 75u);
+    }
+    // A dump never starts video, so not even a driver that cannot start stops it.
+    TempDir dir;
+    ChildProcess::Options dump = fontglanceRun({"-dump", kFont}, "nosuchdriver");
+    dump.workDir = dir.path();
+    EXPECT_EQ(runToEnd(dump).status, 0);
+    EXPECT_EQ(listDir(dir.path()).size(), 75u);
 }
 
 TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {

@@ -8,8 +8,10 @@
 #include <csignal>
 
 #include <algorithm>
-
+#include <chrono>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -338,6 +340,223 @@ TEST(GlyphDump, ReleasesEveryImageAndThenTheFontAndLibraries) {
     const std::string log = dir / "calls.log";
     ASSERT_EQ(dumpIn(dir, {kFont}, "", log).status, 0);
     EXPECT_EQ(readLines(log), resourceCalls(75));
+}
+
+}  // namespace
+
+namespace {
+
+// Hidden temporary files left in dir.
+std::vector<std::string> hiddenFiles(const TempDir& dir) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : listDir(dir.path()))
+        if (name[0] == '.') hidden.push_back(name);
+    return hidden;
+}
+
+std::vector<std::string> glyphFilesUpTo(int last) {
+    std::vector<std::string> names;
+    for (int code = 48; code <= last; ++code) names.push_back(glyphFile(code));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A signal raised during the program's n-th call of a function: while the
+// libraries start (before any glyph), or while a glyph file is renamed into
+// place. Each is recorded, the dump stops before the next glyph, leaves no
+// hidden file and ends by the signal.
+TEST(GlyphDump, SignalsFromStartToRenameEndTheDumpBetweenGlyphs) {
+    struct Case {
+        std::string raise;
+        int signal;
+        int lastFile;  // 47: none
+    };
+    const std::vector<Case> cases = {
+        {"TTF_Init:1", SIGINT, 47}, {"TTF_Init:1", SIGTERM, 47}, {"rename:3", SIGHUP, 50},
+        {"rename:3", SIGQUIT, 50},  {"rename:1", SIGINT, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raise + " " + std::to_string(c.signal));
+        TempDir dir;
+        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+        run.workDir = dir.path();
+        injectFaults(run, "", "");
+        run.env["FAULT_RAISE"] = c.raise + ":" + std::to_string(c.signal);
+        ChildProcess app(run);
+        EXPECT_EQ(app.wait(), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), c.signal);
+        EXPECT_EQ(app.err(), "Couldn't finish glyph dump: interrupted\n");
+        EXPECT_EQ(listDir(dir.path()), glyphFilesUpTo(c.lastFile));
+    }
+}
+
+// Started with a signal ignored (a script's trap "", nohup), the dump keeps
+// it ignored: the same signals leave all 75 files and status 0.
+TEST(GlyphDump, SignalsIgnoredAtStartStayIgnored) {
+    for (const auto& [trap, signal] :
+         {std::pair{"INT", SIGINT}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}, {"TERM", SIGTERM}}) {
+        SCOPED_TRACE(trap);
+        TempDir dir;
+        ChildProcess::Options run = fontglanceRun({});
+        run.program = "/bin/sh";
+        run.argv = {"sh", "-c", std::string("trap '' ") + trap + "; exec \"$0\" -dump \"$1\"",
+                    FONTGLANCE_BIN, kFont};
+        run.workDir = dir.path();
+        injectFaults(run, "", "");
+        run.env["FAULT_RAISE"] = "rename:3:" + std::to_string(signal);
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(listDir(dir.path()), allGlyphFiles());
+    }
+}
+
+// An open that waits for ever (a FIFO nobody writes) gives way to a signal.
+TEST(GlyphDump, SignalDuringTheFontsOpenEndsTheDump) {
+    TempDir dir;
+    const std::string fifo = dir / "font.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess::Options run = fontglanceRun({"-dump", fifo});
+    run.workDir = dir.path();
+    ChildProcess app(run);
+    // The open has begun once the process sleeps with the FIFO open pending.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string state;
+    while (std::chrono::steady_clock::now() < deadline) {
+        state = readFile("/proc/" + std::to_string(app.pid()) + "/wchan");
+        if (state == "wait_for_partner" || state.find("fifo") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(app.pid(), SIGTERM);
+    EXPECT_EQ(app.wait(std::chrono::seconds(10)), -1);
+    EXPECT_FALSE(app.hung()) << "waiting in " << state;
+    EXPECT_EQ(app.signal(), SIGTERM);
+    EXPECT_EQ(app.err(), "Couldn't finish glyph dump: interrupted\n");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"font.ttf"});
+}
+
+// A file-size limit makes each write fail like any other, not a signal.
+TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
+    TempDir dir;
+    ChildProcess::Options run = fontglanceRun({});
+    run.program = "/bin/sh";
+    run.argv = {"sh", "-c", "ulimit -f 1; exec \"$0\" -dump \"$1\" 200", FONTGLANCE_BIN, kFont};
+    run.workDir = dir.path();
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.status, 2);
+    // Files of 1024 bytes at most are written; every larger one is reported.
+    InProcessFont font(kFont.c_str(), 200);
+    std::string expected;
+    std::vector<std::string> written;
+    for (int code = 48; code <= 122; ++code) {
+        SDL_Surface* g = expectedGlyph(
+            font,
+            [] {
+                FontSettings s;
+                s.size = 200;
+                return s;
+            }(),
+            code);
+        if (bmpBytes(g).size() > 1024)
+            expected += "Couldn't write " + glyphFile(code) + ": File too large\n";
+        else
+            written.push_back(glyphFile(code));
+        SDL_FreeSurface(g);
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(listDir(dir.path()), written);
+}
+
+// A directory that refuses both the rename and the removal (append-only):
+// the temporary file left behind is named, and the dump goes on.
+TEST(GlyphDump, TemporaryFileThatCannotBeRemovedIsNamed) {
+    TempDir dir;
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+    run.workDir = dir.path();
+    injectFaults(run, "rename:2,unlink:1", "");
+    run.env["FAULT_ERRNO"] = std::to_string(EPERM);
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> hidden = hiddenFiles(dir);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_TRUE(std::regex_match(hidden[0], std::regex("\\.glyph-49\\.bmp\\.[A-Za-z0-9]{6}")))
+        << hidden[0];
+    EXPECT_EQ(r.err,
+              "Couldn't write glyph-49.bmp: Operation not permitted\n"
+              "Couldn't remove " +
+                  hidden[0] + ": Operation not permitted\n");
+    std::vector<std::string> expected = allGlyphFiles();
+    expected.erase(std::find(expected.begin(), expected.end(), "glyph-49.bmp"));
+    expected.push_back(hidden[0]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listDir(dir.path()), expected);
+}
+
+// The same in a real append-only directory, where the file system has the attribute.
+TEST(GlyphDump, AppendOnlyDirectoryNamesEveryFileLeft) {
+    if (geteuid() != 0) GTEST_SKIP() << "chattr +a needs root";
+    TempDir dir;
+    const RunResult attr = runCommand({"/usr/bin/chattr", "+a", dir.path()});
+    if (attr.status != 0) GTEST_SKIP() << "no append-only attribute here: " << attr.err;
+    const RunResult r = dumpIn(dir, {kFont});
+    runCommand({"/usr/bin/chattr", "-a", dir.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(hiddenFiles(dir).size(), 75u);
+    for (const std::string& name : hiddenFiles(dir))
+        EXPECT_NE(r.err.find("Couldn't remove " + name + ": Operation not permitted\n"),
+                  std::string::npos)
+            << name;
+}
+
+// A failing close() loses the file's last bytes: reported like a write.
+TEST(GlyphDump, FailedCloseIsAWriteFailure) {
+    TempDir dir;
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+    run.workDir = dir.path();
+    injectFaults(run, "close:1", "");
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Couldn't write glyph-48.bmp: Input/output error\n");
+    std::vector<std::string> expected = allGlyphFiles();
+    expected.erase(std::find(expected.begin(), expected.end(), "glyph-48.bmp"));
+    EXPECT_EQ(listDir(dir.path()), expected);
+}
+
+// The library keeps each rendered glyph until the font closes; the dump does not.
+TEST(GlyphDump, HoldsOneGlyphAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory hides the program's";
+#endif
+    TempDir dir;
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont, "2000"});
+    run.workDir = dir.path();
+    ChildProcess app(run);
+    ASSERT_EQ(app.wait(std::chrono::seconds(120)), 0) << app.err();
+    size_t largest = 0;
+    for (const std::string& name : listDir(dir.path()))
+        largest = std::max(largest, readFile(dir / name).size());
+    // The image, its encoding and the font library's working copy, over a base
+    // of some 30 MB; all 75 glyphs together are several times more.
+    const long boundKb = static_cast<long>(4 * largest / 1024) + 40 * 1024;
+    EXPECT_LT(app.maxRssKb(), boundKb) << "largest file " << largest / 1024 << " kB";
+}
+
+// Bitmap fonts that the library asks for a size FreeType refuses come out as
+// images of nothing although their metrics have ink.
+TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
+    const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+    ASSERT_EQ(access(font.c_str(), R_OK), 0) << "./test installs fonts-terminus-otb";
+    TempDir dir;
+    const RunResult r = dumpIn(dir, {font});
+    EXPECT_EQ(r.status, 2);
+    std::string expected;
+    for (int code = 48; code <= 122; ++code)
+        expected += "Couldn't render glyph " + std::to_string(code) +
+                    ": the font library drew an empty image\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

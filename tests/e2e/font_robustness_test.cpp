@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -249,31 +250,108 @@ std::vector<Variant> damaged(const std::string& kind) {
     return out;
 }
 
-// With hhea zeroed no glyph has an advance width; the library then kerns the
-// pen to the left of its text image and writes before it (seen as a crash in
-// free on sdl12-compat). A preview refuses such a font before any render; the
-// dump, which renders single glyphs, writes them all.
-TEST(DamagedMetrics, NoAdvanceWidthsRefusedForAPreviewOnly) {
+// The zeroed hhea table: no glyph has an advance width.
+std::string noAdvancesFont(const TempDir& dir) {
     std::string bytes = source().bytes;
     const SourceFont::Table* hhea = source().find("hhea");
-    ASSERT_NE(hhea, nullptr);
     std::fill(bytes.begin() + hhea->offset, bytes.begin() + hhea->offset + hhea->length, '\0');
-    TempDir dir;
     const std::string path = dir / "no-advances.ttf";
     writeFile(path, bytes);
-    ChildProcess::Options preview = fontglanceRun({path});
-    injectFaults(preview, "", dir / "calls.log");
-    const RunResult r = runToEnd(preview);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "Couldn't load 18 pt font from " + path + ": its glyphs have no advance widths\n");
-    EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(0));
+    return path;
+}
+
+const std::string kDseg = "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf";
+const std::string kTexSymbols = "/usr/share/fonts/truetype/lyx/cmsy10.ttf";
+const std::string kTerminus = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+
+// Previews that end at their first wait (made to fail), so that a run that
+// draws ends with 0 after the report line.
+struct LayoutRow {
+    std::string name;
+    std::vector<std::string> args;
+    bool drawn;  // the report line comes, status 0
+    std::string err;
+    int surfacesFreed;  // 0: no caption drawn either
+};
+
+std::vector<LayoutRow> layoutRows(const std::string& noAdvances) {
+    const std::string outside = "Couldn't render text: a glyph would be drawn outside the image\n";
+    return {
+        // Every pen stays at 0; "AV" kerns the second glyph left of the image,
+        // and "Fo" of the caption too.
+        {"no advances, kerned", {noAdvances, "24", "AV"}, false, outside, 0},
+        {"no advances, unkerned", {"-nokerning", noAdvances, "24", "AV"}, true, "", 3},
+        // Zero-advance glyphs on purpose: the display font's "." sits on the
+        // digit before it, the TeX font's "6" and "7" are combining symbols.
+        {"segment display", {kDseg, "24", "12:34.56"}, true, "", 3},
+        {"segment display, a dot first", {kDseg, "24", ".5"}, true, "", 3},
+        {"TeX symbols", {kTexSymbols}, true, "", 3},
+        {"TeX symbols, zero-advance digits", {kTexSymbols, "8", "67"}, true, "", 3},
+        // A bitmap font the library asks for a size it cannot draw: blank
+        // glyphs are refused, while an underline's ink is drawn.
+        {"empty bitmap text",
+         {kTerminus},
+         false,
+         "Couldn't render text: the font library drew an empty image\n",
+         2},
+        {"empty bitmap text, underlined", {"-u", kTerminus}, true, "", 3},
+    };
+}
+
+TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
+    TempDir dir;
+    for (const LayoutRow& row : layoutRows(noAdvancesFont(dir))) {
+        SCOPED_TRACE(row.name);
+        ChildProcess::Options run = fontglanceRun(row.args);
+        injectFaults(run, "SDL_WaitEvent", dir / "calls.log");
+        std::remove((dir / "calls.log").c_str());
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, row.drawn ? 0 : 2);
+        EXPECT_EQ(r.err, row.drawn ? "SDL_PullEvent() error: injected SDL_WaitEvent\n" : row.err);
+        if (row.drawn)
+            EXPECT_TRUE(std::regex_match(
+                r.out, std::regex("Font is generally [0-9]+ big, and string is [0-9]+ big\n")));
+        else
+            EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(row.surfacesFreed));
+    }
+    // The dump renders glyphs one by one, without kerning: all 75 are written.
     TempDir out;
-    ChildProcess::Options dump = fontglanceRun({"-dump", path});
+    ChildProcess::Options dump = fontglanceRun({"-dump", noAdvancesFont(dir)});
     dump.workDir = out.path();
     EXPECT_EQ(runToEnd(dump).status, 0);
     EXPECT_EQ(listDir(out.path()).size(), 75u);
+}
+
+// What the library draws of fonts with zero advances, damaged or meant, makes
+// no invalid access: the layout check refuses exactly what would.
+TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
+    if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string noAdvances = noAdvancesFont(dir);
+    const std::string damagedPath = dir / "damaged.ttf";
+    struct Run {
+        std::vector<std::string> args;
+        std::string bytes;  // written to damagedPath first, when not empty
+    };
+    std::vector<Run> runs;
+    for (const LayoutRow& row : layoutRows(noAdvances)) runs.push_back({row.args, ""});
+    for (const char* size : {"8", "18", "72"})
+        for (const char* text : {"The quick brown fox jumped over the lazy dog", "0123456789:.-!"})
+            for (const char* style : {"-b", "-solid"})
+                runs.push_back({{style, noAdvances, size, text}, ""});
+    for (const auto& [label, bytes] : damaged("first tables"))
+        runs.push_back({{damagedPath, "18", label}, bytes});
+    for (const Run& r : runs) {
+        SCOPED_TRACE(::testing::PrintToString(r.args));
+        if (!r.bytes.empty()) writeFile(damagedPath, r.bytes);
+        ChildProcess::Options run = fontglanceRun(r.args);
+        injectFaults(run, "SDL_WaitEvent", "");
+        ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
+        const int status = app.wait(seconds(120));
+        EXPECT_TRUE(status == 0 || status == 2) << status << "\n" << app.err();
+        EXPECT_EQ(app.err().find("=="), std::string::npos) << app.err();
+    }
 }
 
 class DamagedFont : public ::testing::TestWithParam<std::string> {};

@@ -12,27 +12,11 @@ using std::chrono::seconds;
 const std::string kFont = SANS_FONT;
 constexpr int kMemcheckError = 99;
 
-// The run under memcheck; suppressed is only what a library keeps itself.
-ChildProcess::Options underMemcheck(ChildProcess::Options run) {
-    std::vector<std::string> argv = {"valgrind",
-                                     "-q",
-                                     "--error-exitcode=99",
-                                     "--leak-check=full",
-                                     "--show-leak-kinds=definite",
-                                     "--errors-for-leak-kinds=definite",
-                                     "--suppressions=" VALGRIND_SUPPRESSIONS,
-                                     run.program};
-    argv.insert(argv.end(), run.argv.begin() + 1, run.argv.end());
-    run.program = "/usr/bin/valgrind";
-    run.argv = argv;
-    return run;
-}
-
 class Memcheck : public ::testing::Test {
   protected:
     void SetUp() override {
         // On SDL 2 it reports thousands of uninitialised reads inside libSDL2 itself.
-        if (onSdl12Compat()) GTEST_SKIP() << "memcheck runs on classic SDL 1.2";
+        if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
     }
 
     RunResult dump(bool keepSurfaces) {
@@ -42,7 +26,7 @@ class Memcheck : public ::testing::Test {
             injectFaults(run, "", "");
             run.env["FAULT_KEEP_SURFACES"] = "1";
         }
-        ChildProcess app(underMemcheck(run));
+        ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
         const int status = app.wait(seconds(120));
         return {status, app.out(), app.err()};
     }
@@ -69,7 +53,7 @@ TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
     XServer x;
     ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"}, "x11");
     run.env["DISPLAY"] = x.display();
-    ChildProcess app(underMemcheck(run));
+    ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
     ASSERT_TRUE(app.waitForStdout("\n", seconds(60))) << app.err();
     PreviewWindow window(x, seconds(30));
     ASSERT_TRUE(window.found());

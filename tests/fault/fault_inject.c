@@ -2,11 +2,14 @@
  * the product.
  *   FAULT_FAIL=name[:n][,name[:n]...]  makes the program's own call of name fail,
  *                                      every time or only at its n-th call (1-based)
+ *   FAULT_ERRNO=number                 the error number that failed system calls
+ *                                      (rename, unlink, close) set; EIO when unset
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
- *                                      of name, as if it arrived from outside
+ *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded or
+ *                                      rename), as if it arrived from outside
  *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
  *                                      so that its images leak (for the leak checks)
- *   FAULT_DELAY=name:ms                delays the program's calls of name by ms
+ *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run */
 #include <SDL.h>
@@ -107,6 +110,8 @@ void SDL_Quit(void) {
 }
 
 int TTF_Init(void) {
+    static int calls = 0;
+    raiseIfAsked("TTF_Init", ++calls);
     logCall("TTF_Init");
     FAIL_WITH("TTF_Init", -1);
     return ((int (*)(void))next("TTF_Init"))();
@@ -201,4 +206,33 @@ SDL_Surface* TTF_RenderGlyph_Shaded(TTF_Font* font, Uint16 ch, SDL_Color fg, SDL
     FAIL_WITH("TTF_RenderGlyph_Shaded", NULL);
     return ((SDL_Surface * (*)(TTF_Font*, Uint16, SDL_Color, SDL_Color))
                 next("TTF_RenderGlyph_Shaded"))(font, ch, fg, bg);
+}
+
+/* System calls of the glyph dump: they fail with FAULT_ERRNO. */
+static int failedCallFrom(const char* name, void* returnAddress) {
+    if (calledByLibrary(returnAddress) || !shouldFail(name)) return 0;
+    const char* number = getenv("FAULT_ERRNO");
+    errno = number != NULL ? atoi(number) : EIO;
+    return 1;
+}
+#define failedCall(name) failedCallFrom(name, __builtin_return_address(0))
+
+int rename(const char* from, const char* to) {
+    static int calls = 0;
+    raiseIfAsked("rename", ++calls);
+    if (failedCall("rename")) return -1;
+    return ((int (*)(const char*, const char*))next("rename"))(from, to);
+}
+
+int unlink(const char* path) {
+    if (failedCall("unlink")) return -1;
+    return ((int (*)(const char*))next("unlink"))(path);
+}
+
+int close(int fd) {
+    if (failedCall("close")) {
+        ((int (*)(int))next("close"))(fd);  /* closed all the same, as the system does */
+        return -1;
+    }
+    return ((int (*)(int))next("close"))(fd);
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,7 +106,9 @@ void ChildProcess::pump(int timeoutMs) {
 bool ChildProcess::running() {
     if (exited_) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    rusage usage = {};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+        maxRssKb_ = usage.ru_maxrss;
         exited_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

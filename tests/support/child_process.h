@@ -39,6 +39,8 @@ class ChildProcess {
     const std::string& err() const { return err_; }
     bool hung() const { return hung_; }
     int signal() const { return signal_; }
+    // The child's peak resident memory, once it has ended.
+    long maxRssKb() const { return maxRssKb_; }
 
   private:
     void pump(int timeoutMs);
@@ -52,6 +54,7 @@ class ChildProcess {
     int status_ = -1;
     int signal_ = 0;
     bool hung_ = false;
+    long maxRssKb_ = 0;
 };
 
 struct RunResult {

@@ -20,7 +20,7 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     run.program = FONTGLANCE_BIN;
     run.argv = std::move(args);
     run.argv.insert(run.argv.begin(), "fontglance");
-    run.env["SDL_VIDEODRIVER"] = videoDriver;
+    if (!videoDriver.empty()) run.env["SDL_VIDEODRIVER"] = videoDriver;
     run.env["LSAN_OPTIONS"] = LSAN_OPTIONS_FOR_RUNS;  // read only by sanitizer builds
     // A damaged font can make the font library ask for an impossible amount of
     // memory; the C library's allocator refuses it and the library reports the
@@ -140,4 +140,28 @@ std::vector<std::string> resourceCalls(int surfacesFreed) {
     calls.insert(calls.end(), surfacesFreed, "SDL_FreeSurface");
     calls.insert(calls.end(), {"TTF_CloseFont", "TTF_Quit", "SDL_Quit"});
     return calls;
+}
+
+ChildProcess::Options underMemcheck(ChildProcess::Options run, const std::string& suppressions) {
+    std::vector<std::string> argv = {"valgrind",
+                                     "-q",
+                                     "--error-exitcode=99",
+                                     "--leak-check=full",
+                                     "--show-leak-kinds=definite",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--suppressions=" + suppressions,
+                                     run.program};
+    argv.insert(argv.end(), run.argv.begin() + 1, run.argv.end());
+    run.program = "/usr/bin/valgrind";
+    run.argv = argv;
+    return run;
+}
+
+std::string whyNoMemcheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "memcheck and the sanitizers do not mix";
+#endif
+    if (access("/usr/bin/valgrind", X_OK) != 0) return "valgrind is not installed";
+    if (onSdl12Compat()) return "memcheck runs on classic SDL 1.2";
+    return "";
 }

@@ -11,7 +11,8 @@
 // The end of the usage line, after the invocation name.
 extern const char* const kUsageTail;
 
-// A run of the built binary, invoked as "fontglance", with SDL_VIDEODRIVER set.
+// A run of the built binary, invoked as "fontglance", with SDL_VIDEODRIVER set
+// (left unset when videoDriver is empty).
 ChildProcess::Options fontglanceRun(std::vector<std::string> args,
                                     const std::string& videoDriver = "dummy");
 
@@ -79,3 +80,12 @@ std::string reportLine(TTF_Font* font, SDL_Surface* image);
 // The calls a run that got as far as the font makes: start-up, the surfaces it
 // frees, then the font and both libraries released.
 std::vector<std::string> resourceCalls(int surfacesFreed);
+
+// The run under valgrind's memcheck: status 99 on an invalid access, a use of
+// an uninitialised value or a definite leak; suppressions holds only what a
+// library keeps itself.
+ChildProcess::Options underMemcheck(ChildProcess::Options run, const std::string& suppressions);
+
+// Empty where memcheck can judge the program; else why not (no valgrind, a
+// sanitizer build, or sdl12-compat, whose SDL 2 reads uninitialised memory itself).
+std::string whyNoMemcheck();
