@@ -72,9 +72,10 @@ TEST(StartUp, NamedVideoDriverThatCannotStartEndsAPreviewWithSdlMessage) {
 TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysSo) {
     for (const char* device : {"/dev/fb0", "/dev/dri"})
         if (access(device, F_OK) == 0) GTEST_SKIP() << device << " is a display here";
+    // An X display that nobody serves is no display either.
     for (const std::map<std::string, std::string>& env :
-         {std::map<std::string, std::string>{}, {{"TERM", "xterm"}}}) {
-        SCOPED_TRACE(env.empty() ? "no TERM" : "TERM=xterm");
+         {std::map<std::string, std::string>{}, {{"TERM", "xterm"}}, {{"DISPLAY", ":4242"}}}) {
+        SCOPED_TRACE(::testing::PrintToString(env));
         ChildProcess::Options preview = fontglanceRun({kFont}, "");
         preview.env.insert(env.begin(), env.end());
         const RunResult p = runToEnd(preview);

@@ -168,6 +168,15 @@ TEST(Preview, FirstFrameForEachLook) {
         {"text wider than the window", {}, big, nullptr, {}},
         {"percent signs in the path", {}, TextLook{}, "Hello", {}, percentPath},
         {"long path", {}, TextLook{}, "Hello", {}, longPath},
+        // Glyphs without advance widths, on purpose: the library draws them
+        // inside the image, so they are drawn as it draws them.
+        {"segment display's dots",
+         {},
+         with([](TextLook&) {}),
+         "12:34.56",
+         {},
+         "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
+        {"TeX symbols", {}, TextLook{}, nullptr, {}, "/usr/share/fonts/truetype/lyx/cmsy10.ttf"},
     };
     for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
 }
@@ -208,6 +217,34 @@ TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
          in("ru_RU.KOI8-R")},
     };
     for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+}
+
+// Without SDL_VIDEODRIVER the preview chooses the X display it was given.
+TEST(Preview, DisplayFoundWithoutANamedDriver) {
+    XServer x;
+    ChildProcess::Options run = fontglanceRun({kFont, "24", "x"}, "");
+    run.env["DISPLAY"] = x.display();
+    ChildProcess app(run);
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    window.requestClose();
+    EXPECT_EQ(app.wait(), 0);
+    EXPECT_EQ(app.err(), "");
+}
+
+// The X server goes away under the preview: Xlib cannot go on, and the run
+// says why with status 2, on either runtime.
+TEST(Preview, LostDisplayEndsWithItsMessage) {
+    XServer x;
+    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    x.stop();
+    EXPECT_EQ(app.wait(), 2);
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "Couldn't keep the display: the connection to the X server was lost\n");
 }
 
 TEST(Preview, CloseRequestEndsCleanly) {

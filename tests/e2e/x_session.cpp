@@ -76,12 +76,12 @@ XServer::XServer() {
     }
 }
 
-XServer::~XServer() {
-    if (connection_ != nullptr) XCloseDisplay(connection_);
-    stop();
-}
+XServer::~XServer() { stop(); }
 
 void XServer::stop() {
+    // The test's own connection first: Xlib would end the test on a lost one.
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+    connection_ = nullptr;
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);

@@ -24,14 +24,15 @@ class XServer {
     pid_t pid() const { return pid_; }
     _XDisplay* connection() const { return connection_; }
 
+    // Ends the server now, as a crashed or closed X session would.
+    void stop();
+
     // Counts the top-level windows that clients map (show) from now on; SDL
     // creates its windows when video starts but maps them only for a screen.
     void watchWindows();
     int windowsMapped();
 
   private:
-    void stop();
-
     pid_t pid_ = -1;
     std::string display_;
     _XDisplay* connection_ = nullptr;

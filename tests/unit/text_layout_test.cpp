@@ -1,0 +1,82 @@
+// Where the font library puts a line's glyphs, the characters it draws from
+// 16-bit units, and which video drivers a preview may try.
+#include "text_layout.h"
+#include "display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(LineStaysInImage, FollowsTheLibrarysPenRule) {
+    struct Case {
+        std::string name;
+        std::vector<LineGlyph> line;  // minX, advance, kerning with the one before
+        bool inside;
+    };
+    const std::vector<Case> cases = {
+        {"empty line", {}, true},
+        {"plain glyphs", {{0, 10, 0}, {1, 9, 0}, {0, 8, 0}}, true},
+        // The first glyph's overhang moves the whole line right.
+        {"first glyph reaching left", {{-3, 10, 0}}, true},
+        {"first reaching left, second at the edge", {{-3, 0, 0}, {-3, 5, 0}}, true},
+        {"first reaching left, second beyond it", {{-3, 0, 0}, {-4, 5, 0}}, false},
+        // A dot that sits on the digit before it.
+        {"zero advance after a narrow glyph", {{1, 2, 0}, {-2, 0, 0}}, true},
+        {"zero advance after a narrower one", {{0, 1, 0}, {-2, 0, 0}}, false},
+        {"zero advances throughout", {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}}, true},
+        // Kerning moves the pen before the glyph is written.
+        {"negative kerning within the advance", {{0, 10, 0}, {0, 10, -10}}, true},
+        {"negative kerning past the start", {{0, 0, 0}, {0, 0, -3}}, false},
+        {"negative kerning taken back by a shift", {{-3, 0, 0}, {3, 0, -6}}, true},
+        {"kerning pulls later glyphs too", {{0, 2, 0}, {0, 0, -2}, {-1, 0, 0}}, false},
+        {"positive kerning makes room", {{0, 0, 0}, {-2, 0, 2}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lineStaysInImage(c.line), c.inside) << c.name;
+}
+
+TEST(DrawnCharacters, MarksAreNotDrawnAndSwapWhatFollows) {
+    struct Case {
+        std::vector<Uint16> units;  // zero-terminated
+        std::vector<Uint16> drawn;
+    };
+    const std::vector<Case> cases = {
+        {{0}, {}},
+        {{'A', 'b', 0}, {'A', 'b'}},
+        {{0xFEFF, 'H', 'i', 0}, {'H', 'i'}},
+        {{0xFFFE, 0x4800, 0x6900, 0}, {'H', 'i'}},
+        {{'a', 0xFFFE, 0x6200, 0xFEFF, 'c', 0}, {'a', 'b', 'c'}},
+        {{'a', 0, 'b', 0}, {'a'}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drawnCharacters(c.units.data()), c.drawn) << ::testing::PrintToString(c.units);
+}
+
+TEST(TextUnits, Latin1BytesAndUtf8Characters) {
+    EXPECT_EQ(latin1Units("A\xe9\xff"), (std::vector<Uint16>{'A', 0xE9, 0xFF, 0}));
+    EXPECT_EQ(latin1Units(""), (std::vector<Uint16>{0}));
+    EXPECT_EQ(utf8Units("A\xc3\xa9\xe2\x82\xac\xef\xbb\xbf\xef\xbf\xbd"),
+              (std::vector<Uint16>{'A', 0xE9, 0x20AC, 0xFEFF, 0xFFFD, 0}));
+    EXPECT_EQ(utf8Units("\xdf\xbf\xe0\xa0\x80"), (std::vector<Uint16>{0x7FF, 0x800, 0}));
+}
+
+TEST(DisplayDriversToTry, OnlyDisplaysAPersonSeesInSdlsOrder) {
+    struct Case {
+        DisplayFacts facts;
+        std::vector<std::string> drivers;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{true, false, false, false}, {"x11"}},
+        {{false, true, false, false}, {"wayland"}},
+        {{true, true, true, true}, {"x11", "wayland", "kmsdrm", "fbcon", "directfb"}},
+        {{false, false, false, true}, {"fbcon", "directfb"}},
+        {{false, false, true, false}, {"kmsdrm"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayDriversToTry(c.facts), c.drivers) << ::testing::PrintToString(c.drivers);
+}
+
+}  // namespace
