@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,6 +360,44 @@ std::vector<std::string> magickDump() {
     return args;
 }
 
+// Peak resident memory of a child process that runs body, in kB.
+long peakKb(const std::function<void()>& body) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+// The font library keeps every glyph it renders until the font closes; the
+// dump empties that cache after each glyph, the bare loop does not.
+void dumpMemoryRows(const std::string& dir, int n) {
+    for (const int size : {18, 1000, 5000}) {
+        const std::string pt = std::to_string(size);
+        Pairs memory;
+        for (int i = 0; i < (size == 5000 ? 1 : std::max(1, n / 10)); ++i) {
+            const long a = peakKb([&] {
+                if (chdir(dir.c_str()) != 0) _exit(126);
+                execl(FONTGLANCE_BIN, FONTGLANCE_BIN, "-dump", FONT_PATH, pt.c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            });
+            const long b = peakKb([&] {
+                if (chdir(dir.c_str()) != 0) _exit(126);
+                TTF_Init();
+                bareDump(TTF_OpenFont(FONT_PATH, size));
+            });
+            memory.add(static_cast<double>(a), static_cast<double>(b));
+        }
+        row("dump peak memory " + pt + " pt, fontglance / bare loop", memory, "kB");
+    }
+}
+
 void dumpRows(int n) {
     progress("dumps, " + std::to_string(n) + " pairs");
     const std::string dir = "/tmp/fontglance-bench-dump";
@@ -385,6 +424,7 @@ void dumpRows(int n) {
         magick.add(a, b);
     }
     row("dump, fontglance -dump / ImageMagick, 75 glyphs", magick, "ms");
+    dumpMemoryRows(dir, n);
     std::filesystem::remove_all(dir);
 }
 
