@@ -79,11 +79,12 @@ bool glyphHasInk(TTF_Font* font, Uint16 ch) {
     // A character the font lacks is drawn as its missing glyph, which in
     // bitmap fonts is often a blank cell with the cell's box.
     if (TTF_GlyphIsProvided(font, ch) == 0) return false;
-    // At the smallest sizes a box of a single row or column may rightly
-    // rasterise to nothing: only a box of 2 by 2 pixels or more counts.
+    // In a font less than 4 pixels high a real glyph may rightly rasterise to
+    // nothing (TeX symbols at 1 pt); bitmap fonts keep their own height.
+    if (TTF_FontHeight(font) < 4) return false;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    return TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance) == 0 &&
-           maxX - minX >= 2 && maxY - minY >= 2;
+    return TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance) == 0 && maxX > minX &&
+           maxY > minY;
 }
 
 bool anyGlyphHasInk(TTF_Font* font, const Uint16* units) {

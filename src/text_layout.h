@@ -40,8 +40,8 @@ std::vector<Uint16> utf8Units(const char* text);
 // character whose metrics the library cannot give: its render fails too.
 bool unitsStayInImage(TTF_Font* font, const Uint16* units);
 
-// True when the font provides the character and the library gives it a box of
-// at least 2 by 2 pixels.
+// True when the font provides the character, the library gives it a box of
+// positive width and height, and the font is at least 4 pixels high.
 bool glyphHasInk(TTF_Font* font, Uint16 ch);
 
 // True when some character of units has ink.
