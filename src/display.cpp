@@ -61,7 +61,6 @@ bool startVideoOnADisplay() {
         if (SDL_Init(SDL_INIT_VIDEO) >= 0) return true;
         SDL_Quit();
     }
-    unsetenv("SDL_VIDEODRIVER");
     return false;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "options.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 

@@ -446,18 +446,13 @@ TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
     const RunResult r = runToEnd(run);
     EXPECT_EQ(r.status, 2);
     // Files of 1024 bytes at most are written; every larger one is reported.
-    InProcessFont font(kFont.c_str(), 200);
+    FontSettings settings;
+    settings.size = 200;
+    InProcessFont font(kFont.c_str(), settings.size);
     std::string expected;
     std::vector<std::string> written;
     for (int code = 48; code <= 122; ++code) {
-        SDL_Surface* g = expectedGlyph(
-            font,
-            [] {
-                FontSettings s;
-                s.size = 200;
-                return s;
-            }(),
-            code);
+        SDL_Surface* g = expectedGlyph(font, settings, code);
         if (bmpBytes(g).size() > 1024)
             expected += "Couldn't write " + glyphFile(code) + ": File too large\n";
         else

@@ -347,7 +347,7 @@ TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
         if (!r.bytes.empty()) writeFile(damagedPath, r.bytes);
         ChildProcess::Options run = fontglanceRun(r.args);
         injectFaults(run, "SDL_WaitEvent", "");
-        ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
+        ChildProcess app(underMemcheck(run));
         const int status = app.wait(seconds(120));
         EXPECT_TRUE(status == 0 || status == 2) << status << "\n" << app.err();
         EXPECT_EQ(app.err().find("=="), std::string::npos) << app.err();

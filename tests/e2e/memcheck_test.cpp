@@ -26,7 +26,7 @@ class Memcheck : public ::testing::Test {
             injectFaults(run, "", "");
             run.env["FAULT_KEEP_SURFACES"] = "1";
         }
-        ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
+        ChildProcess app(underMemcheck(run));
         const int status = app.wait(seconds(120));
         return {status, app.out(), app.err()};
     }
@@ -53,7 +53,7 @@ TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
     XServer x;
     ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"}, "x11");
     run.env["DISPLAY"] = x.display();
-    ChildProcess app(underMemcheck(run, VALGRIND_SUPPRESSIONS));
+    ChildProcess app(underMemcheck(run));
     ASSERT_TRUE(app.waitForStdout("\n", seconds(60))) << app.err();
     PreviewWindow window(x, seconds(30));
     ASSERT_TRUE(window.found());

@@ -142,14 +142,14 @@ std::vector<std::string> resourceCalls(int surfacesFreed) {
     return calls;
 }
 
-ChildProcess::Options underMemcheck(ChildProcess::Options run, const std::string& suppressions) {
+ChildProcess::Options underMemcheck(ChildProcess::Options run) {
     std::vector<std::string> argv = {"valgrind",
                                      "-q",
                                      "--error-exitcode=99",
                                      "--leak-check=full",
                                      "--show-leak-kinds=definite",
                                      "--errors-for-leak-kinds=definite",
-                                     "--suppressions=" + suppressions,
+                                     "--suppressions=" VALGRIND_SUPPRESSIONS,
                                      run.program};
     argv.insert(argv.end(), run.argv.begin() + 1, run.argv.end());
     run.program = "/usr/bin/valgrind";

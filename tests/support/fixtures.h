@@ -82,9 +82,9 @@ std::string reportLine(TTF_Font* font, SDL_Surface* image);
 std::vector<std::string> resourceCalls(int surfacesFreed);
 
 // The run under valgrind's memcheck: status 99 on an invalid access, a use of
-// an uninitialised value or a definite leak; suppressions holds only what a
-// library keeps itself.
-ChildProcess::Options underMemcheck(ChildProcess::Options run, const std::string& suppressions);
+// an uninitialised value or a definite leak; suppressed is only what a library
+// keeps itself.
+ChildProcess::Options underMemcheck(ChildProcess::Options run);
 
 // Empty where memcheck can judge the program; else why not (no valgrind, a
 // sanitizer build, or sdl12-compat, whose SDL 2 reads uninitialised memory itself).
