@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,10 @@ std::vector<std::string> displayDriversToTry(const DisplayFacts& facts) {
         drivers.push_back("directfb");
     }
     return drivers;
+}
+
+bool driverReadsXlibComposeTable(const char* driver) {
+    return driver != nullptr && strcasecmp(driver, "x11") == 0;
 }
 
 namespace {
@@ -52,16 +58,56 @@ DisplayFacts observedDisplayFacts() {
     return facts;
 }
 
+// SDL's X11 video start opens an input method, for which Xlib reads the
+// locale's whole Compose table (thousands of lines for UTF-8 locales, about a
+// third of the time to the first frame). The preview reads no typed text, so
+// an empty table will do; a table the user chose stays. Only for X11: on
+// Wayland, xkbcommon reads the same variable and complains about /dev/null
+// (not a regular file) on every run.
+class ComposeTableSkip {
+  public:
+    explicit ComposeTableSkip(const char* driver) {
+        if (driverReadsXlibComposeTable(driver) && !isSet("XCOMPOSEFILE")) {
+            setenv("XCOMPOSEFILE", "/dev/null", 1);
+            ours_ = true;
+        }
+    }
+    // Left in place once video runs on the driver; taken back when it did not start.
+    void withdraw() {
+        if (ours_) unsetenv("XCOMPOSEFILE");
+        ours_ = false;
+    }
+
+  private:
+    bool ours_ = false;
+};
+
+bool startVideo(const char* driver) {
+    ComposeTableSkip skip(driver);
+    if (SDL_Init(SDL_INIT_VIDEO) >= 0) return true;
+    skip.withdraw();
+    return false;
+}
+
 // Without a driver named, SDL falls back on a text terminal (whose library may
 // end the process or take the terminal over inside SDL_Init) or an invisible
 // window: so the choice is made here, before its video starts.
 bool startVideoOnADisplay() {
     for (const std::string& driver : displayDriversToTry(observedDisplayFacts())) {
         setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-        if (SDL_Init(SDL_INIT_VIDEO) >= 0) return true;
+        if (startVideo(driver.c_str())) return true;
         SDL_Quit();
     }
     return false;
+}
+
+// On sdl12-compat, SDL 2 would otherwise put its OpenGL renderer (and with it
+// the whole Mesa stack) behind the 8-bit window: several times the start-up
+// time and memory of its software renderer, for the same pixels. Classic SDL
+// reads neither variable. A value the user set is kept.
+void preferSoftwareRendering() {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
 extern "C" int displayLost(Display*) {
@@ -76,6 +122,7 @@ extern "C" int displayLost(Display*) {
 }  // namespace
 
 void startSdl(bool withVideo) {
+    if (withVideo) preferSoftwareRendering();
     if (withVideo && !isSet("SDL_VIDEODRIVER")) {
         if (!startVideoOnADisplay()) {
             std::fputs(
@@ -84,7 +131,7 @@ void startSdl(bool withVideo) {
                 stderr);
             shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends
         }
-    } else if (SDL_Init(withVideo ? SDL_INIT_VIDEO : 0) < 0) {
+    } else if (withVideo ? !startVideo(std::getenv("SDL_VIDEODRIVER")) : SDL_Init(0) < 0) {
         reportLibraryError("Couldn't initialize SDL: %s\n");
         shutdownAndExit(kStatusLibrary);
     }

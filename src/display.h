@@ -16,6 +16,10 @@ struct DisplayFacts {
 // terminal (libcaca, aalib) or an invisible one (offscreen, dummy).
 std::vector<std::string> displayDriversToTry(const DisplayFacts& facts);
 
+// True for the driver whose video start makes Xlib read its Compose table
+// (named in any case, as SDL matches names).
+bool driverReadsXlibComposeTable(const char* driver);
+
 // Starts SDL for the run: for a dump without its video subsystem (it needs no
 // display), for a preview with the driver SDL_VIDEODRIVER names or else the
 // first of displayDriversToTry that starts. Ends the run with status 2 when

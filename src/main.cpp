@@ -17,11 +17,6 @@ namespace {
 
 // SDL, then the font library; both before the font file is touched.
 void startLibraries(bool dump) {
-    // SDL's video start opens an input method, for which Xlib reads the
-    // locale's whole Compose table (thousands of lines for UTF-8 locales,
-    // about a third of the time to the first frame). The preview reads no
-    // typed text, so an empty table will do; a table the user chose stays.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
     startSdl(!dump);
     if (TTF_Init() < 0) {
         reportLibraryError("Couldn't initialize TTF: %s\n");

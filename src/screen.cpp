@@ -1,7 +1,13 @@
 #include "screen.h"
 
+#include "font.h"
 #include "shutdown.h"
 #include "text_layout.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +28,43 @@ GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background)
     return palette;
 }
 
+std::string utf8FromCharset(const std::string& text, const char* charset) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    iconv_t converter = iconv_open("UTF-8", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        // No converter for the locale: ASCII passes, the rest is unknown.
+        for (const char c : text) out += (c & 0x80) != 0 ? std::string(kReplacement) : std::string(1, c);
+        return out;
+    }
+    // iconv's interface takes char** but does not write through the input.
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    std::string chunk(256, '\0');
+    while (inLeft > 0) {
+        char* outAt = &chunk[0];
+        size_t outLeft = chunk.size();
+        const size_t done = iconv(converter, &in, &inLeft, &outAt, &outLeft);
+        const int error = errno;
+        out.append(chunk.data(), chunk.size() - outLeft);
+        if (done == static_cast<size_t>(-1) && error != E2BIG) {
+            // Invalid or cut short: the one byte is replaced, the rest read on.
+            out += kReplacement;
+            ++in;
+            --inLeft;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(converter);
+    return out;
+}
+
+std::string windowTitle(const char* fontPath, int pointSize) {
+    const char* slash = std::strrchr(fontPath, '/');
+    const char* name = slash != nullptr ? slash + 1 : fontPath;
+    return utf8FromCharset(name, "") + " " + std::to_string(pointSize) + " pt - fontglance";
+}
+
 std::string captionText(const char* fontPath) { return std::string("Font file: ") + fontPath; }
 
 void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
@@ -40,6 +83,8 @@ void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* scr
 }
 
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
+    // Before the mode is set, so that the window is created with its title.
+    SDL_WM_SetCaption(windowTitle(options.fontPath, pointSizeFor(options)).c_str(), "fontglance");
     SDL_Surface* screen = SDL_SetVideoMode(640, 480, 8, SDL_SWSURFACE);
     if (screen == nullptr) {
         reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");

@@ -17,7 +17,15 @@ GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background)
 // "Font file: <path>", the whole path however long.
 std::string captionText(const char* fontPath);
 
-// Sets the 640x480x8 mode, loads the palette, clears to the background and
+// text from the given character set (as iconv names it; "" for the locale's)
+// to UTF-8; each byte that is invalid there becomes U+FFFD.
+std::string utf8FromCharset(const std::string& text, const char* charset);
+
+// "<file name> <size> pt - fontglance": the path's last component, in UTF-8
+// from the locale's encoding.
+std::string windowTitle(const char* fontPath, int pointSize);
+
+// Titles the window, sets the 640x480x8 mode, loads the palette, clears to the background and
 // draws the caption; on a refused mode reports and ends the run with status 2.
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options);
 

@@ -219,6 +219,90 @@ TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
     for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
 }
 
+// The title tells previews apart: the file's name, as UTF-8 from the locale's
+// encoding, and the size the run uses. _NET_WM_NAME is UTF-8 on both runtimes;
+// WM_NAME is in the locale's encoding on classic SDL and UTF-8 on SDL 2.
+TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
+    TempDir dir;
+    TempDir locales;
+    const RunResult made = runCommand(
+        {"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", locales / "en_US.ISO-8859-1"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(mkdir((dir / "font files").c_str(), 0755), 0);
+    struct Case {
+        std::string file;
+        std::vector<std::string> sizeArgs;
+        std::string locale;
+        std::string title;      // UTF-8
+        std::string localName;  // the title in the locale's encoding
+    };
+    const std::vector<Case> cases = {
+        {"My Font.ttf", {"+024"}, "C.UTF-8", "My Font.ttf 24 pt - fontglance",
+         "My Font.ttf 24 pt - fontglance"},
+        {"caf\xe9.ttf", {}, "en_US.ISO-8859-1", "caf\xc3\xa9.ttf 18 pt - fontglance",
+         "caf\xe9.ttf 18 pt - fontglance"},
+        {"caf\xe9.ttf", {"0"}, "C.UTF-8", "caf\xef\xbf\xbd.ttf 18 pt - fontglance",
+         "caf\xef\xbf\xbd.ttf 18 pt - fontglance"},
+    };
+    XServer x;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " in " + c.locale);
+        const std::string path = dir / ("font files/" + c.file);
+        writeFile(path, readFile(kFont));
+        std::vector<std::string> args = {path};
+        args.insert(args.end(), c.sizeArgs.begin(), c.sizeArgs.end());
+        ChildProcess::Options run = previewRun(x, args);
+        run.env["LOCPATH"] = locales.path();
+        run.env["LC_ALL"] = c.locale;
+        ChildProcess app(run);
+        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+        PreviewWindow window(x, seconds(10));
+        ASSERT_TRUE(window.found());
+        EXPECT_EQ(window.property("_NET_WM_NAME"), c.title);
+        EXPECT_EQ(window.property("WM_NAME"), onSdl12Compat() ? c.title : c.localName);
+        // sdl12-compat does not pass the icon title on.
+        if (!onSdl12Compat()) {
+            EXPECT_EQ(window.property("WM_ICON_NAME"), "fontglance");
+        }
+        window.requestClose();
+        EXPECT_EQ(app.wait(), 0);
+        EXPECT_EQ(app.err(), "");
+    }
+}
+
+// SDL 2 would draw the 8-bit window through OpenGL; the program asks for its
+// software renderer unless the user chose one. The pixels are the same.
+TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
+    if (!onSdl12Compat()) GTEST_SKIP() << "classic SDL 1.2 has no renderer to choose";
+    XServer x;
+    Frame first;
+    for (const bool userChoosesOpenGl : {false, true}) {
+        SCOPED_TRACE(userChoosesOpenGl ? "SDL_RENDER_DRIVER=opengl" : "default");
+        ChildProcess::Options run = previewRun(x, {kFont, "24", "Hamburgefonstiv"});
+        if (userChoosesOpenGl) run.env["SDL_RENDER_DRIVER"] = "opengl";
+        ChildProcess app(run);
+        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+        PreviewWindow window(x, seconds(10));
+        ASSERT_TRUE(window.found());
+        const Frame frame = first.pixels.empty() ? window.grab() : window.waitFor(first, seconds(5));
+        if (first.pixels.empty()) first = frame;
+        EXPECT_EQ(firstDifference(frame, first), -1);
+        std::string openGl;
+        for (const std::string& line : readLines("/proc/" + std::to_string(app.pid()) + "/maps"))
+            if (line.find("_dri.so") != std::string::npos ||
+                line.find("libLLVM") != std::string::npos)
+                openGl = line;
+        if (userChoosesOpenGl) {
+            EXPECT_NE(openGl, "") << "no OpenGL driver mapped";
+        } else {
+            EXPECT_EQ(openGl, "");
+        }
+        window.requestClose();
+        EXPECT_EQ(app.wait(), 0);
+        EXPECT_EQ(app.err(), "");
+    }
+}
+
 // Without SDL_VIDEODRIVER the preview chooses the X display it was given.
 TEST(Preview, DisplayFoundWithoutANamedDriver) {
     XServer x;

@@ -147,6 +147,21 @@ Frame PreviewWindow::grab() const {
     return f;
 }
 
+std::string PreviewWindow::property(const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string bytes;
+    if (XGetWindowProperty(dpy_, window_, XInternAtom(dpy_, name, False), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) bytes.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return bytes;
+}
+
 Frame PreviewWindow::waitFor(const Frame& expected, std::chrono::milliseconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Frame f = grab();

@@ -55,6 +55,8 @@ class PreviewWindow {
     bool found() const { return window_ != 0; }
 
     Frame grab() const;
+    // A property of 8-bit items, as the client stored it; empty when unset.
+    std::string property(const char* name) const;
     // Polls the window until it shows expected; returns the last frame seen.
     Frame waitFor(const Frame& expected, std::chrono::milliseconds limit) const;
 

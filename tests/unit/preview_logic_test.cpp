@@ -46,6 +46,32 @@ TEST(CaptionText, HoldsTheWholePathAsItIs) {
     EXPECT_EQ(captionText(longPath.c_str()), "Font file: " + longPath);
 }
 
+TEST(WindowTitle, FileNameInUtf8AndThePointSize) {
+    struct Case {
+        const char* text;
+        const char* charset;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"Deja Vu.ttf", "UTF-8", "Deja Vu.ttf"},
+        {"caf\xc3\xa9.ttf", "UTF-8", "caf\xc3\xa9.ttf"},
+        {"caf\xe9.ttf", "ISO-8859-1", "caf\xc3\xa9.ttf"},
+        // Invalid bytes, a sequence cut short at the end, a surrogate.
+        {"a\xff\xfe.ttf", "UTF-8", "a\xef\xbf\xbd\xef\xbf\xbd.ttf"},
+        {"a.ttf\xe2\x82", "UTF-8", "a.ttf\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xed\xa0\x80x", "UTF-8", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx"},
+        {"caf\xe9.ttf", "ANSI_X3.4-1968", "caf\xef\xbf\xbd.ttf"},
+        {"caf\xe9.ttf", "no-such-charset", "caf\xef\xbf\xbd.ttf"},
+        {"", "UTF-8", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8FromCharset(c.text, c.charset), c.utf8) << c.text << " in " << c.charset;
+    // The locale here is C, whose charset is ASCII.
+    EXPECT_EQ(windowTitle("/usr/share/fonts/My Font.ttf", 18), "My Font.ttf 18 pt - fontglance");
+    EXPECT_EQ(windowTitle("plain.otf", 65535), "plain.otf 65535 pt - fontglance");
+    EXPECT_EQ(windowTitle("dir/\xe9.ttf", 7), "\xef\xbf\xbd.ttf 7 pt - fontglance");
+}
+
 TEST(Centring, TruncatesTowardZeroAndCarriesTheSize) {
     struct Case {
         int imageW, imageH, x, y;

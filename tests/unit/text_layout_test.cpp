@@ -79,4 +79,12 @@ TEST(DisplayDriversToTry, OnlyDisplaysAPersonSeesInSdlsOrder) {
         EXPECT_EQ(displayDriversToTry(c.facts), c.drivers) << ::testing::PrintToString(c.drivers);
 }
 
+TEST(DisplayDriversToTry, OnlyX11SkipsTheComposeTable) {
+    EXPECT_TRUE(driverReadsXlibComposeTable("x11"));
+    EXPECT_TRUE(driverReadsXlibComposeTable("X11"));
+    for (const char* other : {"wayland", "x11,wayland", "dummy", "", "x1"})
+        EXPECT_FALSE(driverReadsXlibComposeTable(other)) << other;
+    EXPECT_FALSE(driverReadsXlibComposeTable(nullptr));
+}
+
 }  // namespace
