@@ -34,7 +34,8 @@ std::string utf8FromCharset(const std::string& text, const char* charset) {
     iconv_t converter = iconv_open("UTF-8", charset);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         // No converter for the locale: ASCII passes, the rest is unknown.
-        for (const char c : text) out += (c & 0x80) != 0 ? std::string(kReplacement) : std::string(1, c);
+        for (const char c : text)
+            out += (c & 0x80) != 0 ? std::string(kReplacement) : std::string(1, c);
         return out;
     }
     // iconv's interface takes char** but does not write through the input.

@@ -2,6 +2,8 @@
 
 #include "screen.h"
 
+#include <cstdio>
+
 SDL_Surface* renderLook(TTF_Font* font, const TextLook& look, const std::string& text,
                         const std::vector<Uint16>& units) {
     applyFontSettings(font, look);
@@ -48,6 +50,16 @@ Frame ExpectedScreen::frame() const {
     return f;
 }
 
+void drawFirstFrame(ExpectedScreen& screen, TTF_Font* font, const TextLook& look,
+                    const std::string& fontPath, const std::string& text) {
+    SDL_Surface* caption = renderLook(font, look, "Font file: " + fontPath);
+    SDL_Surface* image = renderLook(font, look, text);
+    screen.blit(caption, 4, 4);
+    screen.blit(image, (640 - image->w) / 2, (480 - image->h) / 2);
+    SDL_FreeSurface(caption);
+    SDL_FreeSurface(image);
+}
+
 SDL_Surface* makeStamp(SDL_Surface* image, const ExpectedScreen& screen, bool key, bool convert) {
     if (key) SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
     if (!convert) return image;
@@ -55,4 +67,14 @@ SDL_Surface* makeStamp(SDL_Surface* image, const ExpectedScreen& screen, bool ke
                                             image->flags & (SDL_SRCCOLORKEY | SDL_RLEACCELOK));
     SDL_FreeSurface(image);
     return stamp;
+}
+
+std::string describeDifference(const Frame& got, const Frame& want, const Box& ignored) {
+    const long i = firstDifference(got, want, ignored);
+    if (i < 0) return "equal";
+    if (got.pixels.size() != want.pixels.size()) return "window not grabbed";
+    char text[96];
+    std::snprintf(text, sizeof text, "first difference at (%ld, %ld): %06x, expected %06x",
+                  i % want.width, i / want.width, got.pixels[i], want.pixels[i]);
+    return text;
 }

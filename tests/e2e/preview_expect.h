@@ -36,6 +36,13 @@ class ExpectedScreen {
     SDL_Surface* screen_;
 };
 
+// The first frame of a Latin-1 preview: the caption at (4, 4), the text centred.
+void drawFirstFrame(ExpectedScreen& screen, TTF_Font* font, const TextLook& look,
+                    const std::string& fontPath, const std::string& text);
+
 // The stamp as the program prepares it: key on pixel 0, then the screen's format.
 SDL_Surface* makeStamp(SDL_Surface* image, const ExpectedScreen& screen, bool key = true,
                        bool convert = true);
+
+// "equal", or where got first differs from want and how.
+std::string describeDifference(const Frame& got, const Frame& want, const Box& ignored = {});

@@ -35,16 +35,6 @@ ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args
     return run;
 }
 
-std::string describeDifference(const Frame& got, const Frame& want) {
-    const long i = firstDifference(got, want);
-    if (i < 0) return "equal";
-    if (got.pixels.size() != want.pixels.size()) return "window not grabbed";
-    char text[96];
-    std::snprintf(text, sizeof text, "first difference at (%ld, %ld): %06x, expected %06x",
-                  i % want.width, i / want.width, got.pixels[i], want.pixels[i]);
-    return text;
-}
-
 #define EXPECT_FRAME(window, expected)                                                  \
     do {                                                                                \
         const Frame want_ = (expected).frame();                                         \
@@ -237,11 +227,20 @@ TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
         std::string localName;  // the title in the locale's encoding
     };
     const std::vector<Case> cases = {
-        {"My Font.ttf", {"+024"}, "C.UTF-8", "My Font.ttf 24 pt - fontglance",
+        {"My Font.ttf",
+         {"+024"},
+         "C.UTF-8",
+         "My Font.ttf 24 pt - fontglance",
          "My Font.ttf 24 pt - fontglance"},
-        {"caf\xe9.ttf", {}, "en_US.ISO-8859-1", "caf\xc3\xa9.ttf 18 pt - fontglance",
+        {"caf\xe9.ttf",
+         {},
+         "en_US.ISO-8859-1",
+         "caf\xc3\xa9.ttf 18 pt - fontglance",
          "caf\xe9.ttf 18 pt - fontglance"},
-        {"caf\xe9.ttf", {"0"}, "C.UTF-8", "caf\xef\xbf\xbd.ttf 18 pt - fontglance",
+        {"caf\xe9.ttf",
+         {"0"},
+         "C.UTF-8",
+         "caf\xef\xbf\xbd.ttf 18 pt - fontglance",
          "caf\xef\xbf\xbd.ttf 18 pt - fontglance"},
     };
     XServer x;
@@ -284,7 +283,8 @@ TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
         ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
         PreviewWindow window(x, seconds(10));
         ASSERT_TRUE(window.found());
-        const Frame frame = first.pixels.empty() ? window.grab() : window.waitFor(first, seconds(5));
+        const Frame frame =
+            first.pixels.empty() ? window.grab() : window.waitFor(first, seconds(5));
         if (first.pixels.empty()) first = frame;
         EXPECT_EQ(firstDifference(frame, first), -1);
         std::string openGl;
@@ -433,12 +433,7 @@ class StampTest : public ::testing::Test {
         ASSERT_TRUE(app_->waitForStdout("\n", seconds(10))) << app_->err();
         window_ = std::make_unique<PreviewWindow>(x_, seconds(10));
         ASSERT_TRUE(window_->found());
-        SDL_Surface* caption = renderLook(font_.get(), look_, "Font file: " + kFont);
-        SDL_Surface* text = renderLook(font_.get(), look_, "Hello");
-        expected_.blit(caption, 4, 4);
-        expected_.blit(text, (640 - text->w) / 2, (480 - text->h) / 2);
-        SDL_FreeSurface(caption);
-        SDL_FreeSurface(text);
+        drawFirstFrame(expected_, font_.get(), look_, kFont, "Hello");
         EXPECT_FRAME(*window_, expected_);
     }
 

@@ -162,10 +162,12 @@ std::string PreviewWindow::property(const char* name) const {
     return bytes;
 }
 
-Frame PreviewWindow::waitFor(const Frame& expected, std::chrono::milliseconds limit) const {
+Frame PreviewWindow::waitFor(const Frame& expected, std::chrono::milliseconds limit,
+                             const Box& ignored) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Frame f = grab();
-    while (firstDifference(f, expected) >= 0 && std::chrono::steady_clock::now() < deadline) {
+    while (firstDifference(f, expected, ignored) >= 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         f = grab();
     }
@@ -227,9 +229,11 @@ void PreviewWindow::requestClose() const {
     XSync(dpy_, False);
 }
 
-long firstDifference(const Frame& a, const Frame& b) {
+long firstDifference(const Frame& a, const Frame& b, const Box& ignored) {
     if (a.width != b.width || a.height != b.height) return 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (a.pixels[i] != b.pixels[i]) return static_cast<long>(i);
+        if (a.pixels[i] != b.pixels[i] &&
+            !ignored.holds(static_cast<int>(i % a.width), static_cast<int>(i / a.width)))
+            return static_cast<long>(i);
     return -1;
 }

@@ -47,6 +47,14 @@ struct Frame {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A rectangle of a frame left out of comparisons.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool holds(int px, int py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
 // Drives the program's window with real input through XTest.
 class PreviewWindow {
   public:
@@ -58,7 +66,8 @@ class PreviewWindow {
     // A property of 8-bit items, as the client stored it; empty when unset.
     std::string property(const char* name) const;
     // Polls the window until it shows expected; returns the last frame seen.
-    Frame waitFor(const Frame& expected, std::chrono::milliseconds limit) const;
+    Frame waitFor(const Frame& expected, std::chrono::milliseconds limit,
+                  const Box& ignored = {}) const;
 
     // Pointer positions are in window coordinates.
     void moveTo(int x, int y) const;
@@ -80,4 +89,4 @@ class PreviewWindow {
 };
 
 // Index of the first differing pixel, or -1 when the frames are equal.
-long firstDifference(const Frame& a, const Frame& b);
+long firstDifference(const Frame& a, const Frame& b, const Box& ignored = {});
