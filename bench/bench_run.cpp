@@ -256,6 +256,19 @@ void row(const std::string& what, const Pairs& p, const std::string& unit) {
     std::fflush(stdout);
 }
 
+// A ratio the program must keep: the median of the per-pair ratios.
+void target(const std::string& what, const Pairs& p, double most) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < p.a.size(); ++i) ratios.push_back(p.a[i] / p.b[i]);
+    if (ratios.empty()) {
+        std::printf("target: %s at most %.1f: no data\n", what.c_str(), most);
+        return;
+    }
+    const double ratio = median(ratios);
+    std::printf("target: %s at most %.1f: %.2f, %s\n", what.c_str(), most, ratio,
+                ratio <= most ? "met" : "MISSED");
+}
+
 void progress(const std::string& what) { std::fprintf(stderr, "bench: %s\n", what.c_str()); }
 
 // A against B, n alternating pairs of previews; rows for the chosen figures.
@@ -455,8 +468,8 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
         top = top > 0 ? top * 1.1 : 1;
         const int x0 = 60 + (panel % 2) * 310, y0 = 170 + (panel / 2) * 200, w = 240, h = 130;
         char label[96];
-        std::snprintf(label, sizeof label, "%s by %s, log scale", stamp ? "stamp per click" : "first frame",
-                      axis);
+        std::snprintf(label, sizeof label, "%s by %s, log scale",
+                      stamp ? "stamp per click" : "first frame", axis);
         svg << "<text x='" << x0 << "' y='" << y0 - h - 12 << "'>" << label << "</text>\n";
         svg << "<polyline fill='none' stroke='black' points='" << x0 << "," << y0 - h << " " << x0
             << "," << y0 << " " << x0 + w << "," << y0 << "'/>\n";
@@ -512,7 +525,7 @@ int main(int argc, char** argv) {
     row("first frame, fontglance / bare calls", plain.frame, "ms");
     Compared same = compare(us, bare("18", kText, true), pairs, clicks, true);
     row("first frame, fontglance / bare calls, same set-up", same.frame, "ms");
-    Program ftview = {"ftview", {"ftview", "-m", kText, "18", fontPath()}, {}, XK_q};
+    Program ftview = {"ftview", {"ftview", "-e", "unic", "-m", kText, "18", fontPath()}, {}, XK_q};
     Compared peer = compare(us, ftview, pairs, 0);
     row("first frame, fontglance / ftview", peer.frame, "ms");
     row("memory PSS, fontglance / bare calls", plain.pss, "kB");
@@ -548,20 +561,22 @@ int main(int argc, char** argv) {
 
     const std::string compat = SDL12_COMPAT_DIR;
     if (std::filesystem::exists(compat + "/libSDL-1.2.so.0")) {
-        const int runtimePairs = quick ? 2 : 10;
+        const int runtimePairs = quick ? 2 : 30;
+        // As fontglance runs there: SDL 2's software renderer unless told otherwise.
         Program onCompat = fontglance("18", kText, {{"LD_LIBRARY_PATH", compat}});
         onCompat.label = "fontglance on sdl12-compat";
         Compared c = compare(onCompat, us, runtimePairs, 0);
         row("sdl12-compat / classic SDL, first frame", c.frame, "ms");
         row("sdl12-compat / classic SDL, memory PSS", c.pss, "kB");
-        Program software = fontglance("18", kText,
-                                      {{"LD_LIBRARY_PATH", compat},
-                                       {"SDL_RENDER_DRIVER", "software"},
-                                       {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
-        software.label = "fontglance on sdl12-compat, software renderer";
-        Compared s = compare(software, us, runtimePairs, 0);
-        row("sdl12-compat, software renderer / classic, frame", s.frame, "ms");
-        row("sdl12-compat, software renderer / classic, PSS", s.pss, "kB");
+        // SDL 2's own default: its accelerated (OpenGL) renderer behind the window.
+        Program accelerated = fontglance(
+            "18", kText, {{"LD_LIBRARY_PATH", compat}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}});
+        accelerated.label = "fontglance on sdl12-compat, SDL 2's default renderer";
+        Compared a = compare(accelerated, us, runtimePairs, 0);
+        row("sdl12-compat, SDL 2's default / classic, first frame", a.frame, "ms");
+        row("sdl12-compat, SDL 2's default / classic, memory PSS", a.pss, "kB");
+        target("sdl12-compat / classic SDL, first frame", c.frame, 1.5);
+        target("sdl12-compat / classic SDL, memory PSS", c.pss, 2.0);
     }
 
     std::printf("\nfirst frame by phase, ms from exec, medians of %d runs each:\n", pairs);

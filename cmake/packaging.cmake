@@ -15,7 +15,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "fontglance developers <fontglance@example.org>")
 set(CPACK_PACKAGE_FILE_NAME fontglance)  # the DEB generator names it below
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -33,7 +32,14 @@ into the current directory instead, without a window. It works with classic
 SDL 1.2 and with sdl12-compat.")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Debian wants the man page and the changelog compressed with gzip -9n.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
 set(CPACK_FONTGLANCE_CHANGELOG ${PROJECT_SOURCE_DIR}/dist/changelog)
+set(CPACK_FONTGLANCE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The source tarball: cpack --config <build>/CPackSourceConfig.cmake writes
+# fontglance-<version>.tar.gz of the tracked files under fontglance-<version>/.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME fontglance-${PROJECT_VERSION})
+set(CPACK_FONTGLANCE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_FONTGLANCE_SOURCE_STAGE ${PROJECT_BINARY_DIR}/source-package)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
 include(CPack)

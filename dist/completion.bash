@@ -10,6 +10,8 @@ _fontglance()
             return # a number or r,g,b: nothing to offer
             ;;
     esac
+    # --help and --version stand alone.
+    [[ ${words[1]} == --help || ${words[1]} == --version ]] && ((cword > 1)) && return
 
     # Options end at the font path; after it come the size and the text.
     local i

@@ -1,22 +1,41 @@
 # Sourced by ./run and ./test: installs the Debian packages that are missing
 # (callers may add theirs in EXTRA_PACKAGES) and defines configure_and_build.
 
-BUILD_PACKAGES="g++ make cmake pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libx11-dev fonts-dejavu-core"
+# SDL 1.2's development files come from classic SDL (libsdl1.2-dev) or from
+# sdl12-compat (libsdl1.2-compat-dev, which replaces it): either will do.
+BUILD_PACKAGES="g++ make cmake pkg-config libsdl-ttf2.0-dev libx11-dev fonts-dejavu-core"
+
+is_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 install_missing() {
     local missing=()
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
+        is_installed "$pkg" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}" >&2
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" </dev/null >/dev/null
+}
+
+# sdl12-compat's development package, downloaded and unpacked into dir (not
+# installed: the machine's packages stay as they are).
+fetch_sdl12_compat_dev() {
+    local dir=$1
+    ls "$dir"/usr/include/SDL/SDL.h >/dev/null 2>&1 && return 0
+    rm -rf "$dir" && mkdir -p "$dir/download" || return 1
+    if ! (cd "$dir/download" && apt-get download -qq libsdl1.2-compat-dev 2>/dev/null); then
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+        (cd "$dir/download" && apt-get download -qq libsdl1.2-compat-dev) || return 1
+    fi
+    dpkg -x "$dir"/download/libsdl1.2-compat-dev_*.deb "$dir"
 }
 
 configure_and_build() {
@@ -27,4 +46,6 @@ configure_and_build() {
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-install_missing $BUILD_PACKAGES ${EXTRA_PACKAGES:-}
+sdl_dev=libsdl1.2-dev
+is_installed libsdl1.2-compat-dev && sdl_dev=libsdl1.2-compat-dev
+install_missing $BUILD_PACKAGES $sdl_dev ${EXTRA_PACKAGES:-}

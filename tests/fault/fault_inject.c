@@ -231,7 +231,7 @@ int unlink(const char* path) {
 
 int close(int fd) {
     if (failedCall("close")) {
-        ((int (*)(int))next("close"))(fd);  /* closed all the same, as the system does */
+        ((int (*)(int))next("close"))(fd); /* closed all the same, as the system does */
         return -1;
     }
     return ((int (*)(int))next("close"))(fd);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installing and packaging as the README says: cmake --install into a scratch
 # prefix, the man page as man reads it, then the Debian package from a Release
-# tree: lintian, an unpacked run, and its Depends on either SDL 1.2 runtime.
+# tree: lintian, an unpacked run, and its Depends on either SDL 1.2 runtime; the
+# hardening of the binary built and packaged.
 # Usage: package_test.sh <project root> <scratch directory>
 set -uo pipefail
 root=$1
@@ -14,6 +15,27 @@ version=$(sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$root/CMake
 arch=$(dpkg --print-architecture)
 cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null &&
     cmake --build "$scratch/build" -j "$(nproc)" >/dev/null || exit 1
+# Debian's hardening, as hardening-check reads the binary.
+hardened() {
+    local report
+    report=$(hardening-check "$1" 2>&1)
+    echo "$report"
+    for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+        "Read-only relocations" "Immediate binding"; do
+        grep -q "^ $feature: yes" <<<"$report" || fail "hardening of $1: $feature"
+    done
+}
+hardened "$scratch/build/fontglance"
+# Control-flow protection: Debian 12's C start-up files (crt1.o, crti.o, crtn.o) do not
+# carry the IBT and SHSTK properties, so no program linked there gets the ELF note
+# hardening-check looks for. The compiler's part is read from the code instead: the
+# program's own functions begin with endbr64.
+entries=$(objdump -d -C --no-show-raw-insn "$scratch/build/fontglance" |
+    awk '/^[0-9a-f]+ <(main|parseOptions\(int, char\*\*\)|dumpGlyphs\(.*\)|runEventLoop\(.*\))>:$/ {
+        name = $2; getline; print name, $2 }')
+[ "$(wc -l <<<"$entries")" -eq 4 ] || fail "functions not found for the control-flow check: $entries"
+if grep -v ' endbr64$' <<<"$entries"; then fail "functions without endbr64 (no -fcf-protection)"; fi
+
 # cmake --install: exactly these files, none of the tests or benchmarks.
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null || fail "install"
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
@@ -61,6 +83,7 @@ apt-get install -s "$deb" libsdl1.2-compat-shim >/dev/null 2>&1 || fail "not ins
 # The unpacked binary runs a dump and knows its version.
 dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/fontglance"
+hardened "$bin" >/dev/null
 [ "$("$bin" --version)" = "fontglance $version" ] || fail "--version"
 mkdir "$scratch/dump"
 (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) ||
