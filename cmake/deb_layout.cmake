@@ -1,8 +1,8 @@
 # Run by CPack on the staged tree of the Debian package before it is packed:
 # Debian wants the man page and a changelog compressed with gzip -9n, and a
-# binary without the compiler's notes; the modes are set here, whatever the
-# builder's umask, so that the package's bytes depend only on the sources and
-# SOURCE_DATE_EPOCH.
+# binary without the .comment section (the compiler's version string); the
+# modes are set here, whatever the builder's umask, so that the package's bytes
+# depend only on the sources and SOURCE_DATE_EPOCH.
 set(root "${CPACK_TEMPORARY_DIRECTORY}")
 set(share "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/share")
 set(binary "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/fontglance")
