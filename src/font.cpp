@@ -22,8 +22,8 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     // The library computes size * 64 in an int and reads outside a bitmap
     // font's size table for negative sizes, so such sizes never reach it.
     if (size < kMinPointSize || size > kMaxPointSize) {
-        std::fprintf(stderr, "Couldn't load %d pt font from %s: point size must be 1 to 65535\n",
-                     size, options.fontPath);
+        std::fprintf(stderr, "Couldn't load %d pt font from %s: point size must be %d to %d\n",
+                     size, options.fontPath, kMinPointSize, kMaxPointSize);
         shutdownAndExit(kStatusLibrary);
     }
     endDumpIfInterrupted();

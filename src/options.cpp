@@ -57,19 +57,34 @@ enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Du
 struct OptionRow {
     const char* name;
     Action action;
-    int value;  // the style bit or hinting value, where the action takes one
+    int value;              // the style bit or hinting value, where the action takes one
+    const char* valueName;  // the argument it takes ("size"); null when it takes none
+    const char* help;       // what it does; null when the line of the row before says it
 };
 
+// The one list of the options: the parser, the help (and through it the
+// README, the man page and the completion, which tests hold to it) read it.
 // Compared in this order; the first exact match applies.
 const OptionRow kOptionTable[] = {
-    {"-solid", Action::Solid, 0},       {"-utf8", Action::Utf8, 0},
-    {"-unicode", Action::Unicode, 0},   {"-b", Action::Style, 1},
-    {"-i", Action::Style, 2},           {"-u", Action::Style, 4},
-    {"-s", Action::Style, 8},           {"-outline", Action::Outline, 0},
-    {"-hintlight", Action::Hinting, 1}, {"-hintmono", Action::Hinting, 2},
-    {"-hintnone", Action::Hinting, 3},  {"-nokerning", Action::NoKerning, 0},
-    {"-dump", Action::Dump, 0},         {"-fgcol", Action::Fg, 0},
-    {"-bgcol", Action::Bg, 0},
+    {"-solid", Action::Solid, 0, nullptr,
+     "render without smoothing (the glyph dump is always smoothed)"},
+    {"-utf8", Action::Utf8, 0, nullptr,
+     "read the text as UTF-8 (default: Latin-1); characters above U+FFFF are refused"},
+    {"-unicode", Action::Unicode, 0, nullptr,
+     "convert the text from the locale's encoding to UTF-16 before rendering"},
+    {"-b", Action::Style, 1, nullptr, "bold, italic, underlined, struck through; they combine"},
+    {"-i", Action::Style, 2, nullptr, nullptr},
+    {"-u", Action::Style, 4, nullptr, nullptr},
+    {"-s", Action::Style, 8, nullptr, nullptr},
+    {"-outline", Action::Outline, 0, "size", "outline width in pixels"},  // and its range
+    {"-hintlight", Action::Hinting, 1, nullptr, "hinting other than the normal one"},
+    {"-hintmono", Action::Hinting, 2, nullptr, nullptr},
+    {"-hintnone", Action::Hinting, 3, nullptr, nullptr},
+    {"-nokerning", Action::NoKerning, 0, nullptr, "turn kerning off"},
+    {"-fgcol", Action::Fg, 0, "r,g,b",
+     "text and background colours (default black on white); each value's low 8 bits"},
+    {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
+    {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window"},
 };
 
 const OptionRow* findOption(const char* arg) {
@@ -122,21 +137,35 @@ std::string usageLine(const char* invocationName) {
            "<font>.ttf [ptsize] [text]\n";
 }
 
+const std::vector<OptionSpec>& optionSpecs() {
+    static const std::vector<OptionSpec> specs = [] {
+        std::vector<OptionSpec> list;
+        for (const OptionRow& row : kOptionTable) list.push_back({row.name, row.valueName});
+        return list;
+    }();
+    return specs;
+}
+
 const std::vector<OptionHelp>& optionHelp() {
-    static const std::vector<OptionHelp> help = {
-        {"-solid", "render without smoothing (the glyph dump is always smoothed)"},
-        {"-utf8", "read the text as UTF-8 (default: Latin-1); characters above U+FFFF are refused"},
-        {"-unicode", "convert the text from the locale's encoding to UTF-16 before rendering"},
-        {"-b, -i, -u, -s", "bold, italic, underlined, struck through; they combine"},
-        {"-outline size", "outline width in pixels, -33554431 to 33554431"},
-        {"-hintlight, -hintmono, -hintnone", "hinting other than the normal one"},
-        {"-nokerning", "turn kerning off"},
-        {"-fgcol r,g,b, -bgcol r,g,b",
-         "text and background colours (default black on white); each value's low 8 bits"},
-        {"-dump", "write the glyph files instead of opening a window"},
-        {"--help", "print this help and exit (only as the only argument)"},
-        {"--version", "print the version and exit (only as the only argument)"},
-    };
+    static const std::vector<OptionHelp> help = [] {
+        std::vector<OptionHelp> lines;
+        for (const OptionRow& row : kOptionTable) {
+            std::string words = row.name;
+            if (row.valueName != nullptr) words += std::string(" ") + row.valueName;
+            if (row.help == nullptr) {
+                lines.back().words += ", " + words;
+                continue;
+            }
+            std::string effect = row.help;
+            if (row.action == Action::Outline)
+                effect +=
+                    ", " + std::to_string(-kMaxOutline) + " to " + std::to_string(kMaxOutline);
+            lines.push_back({words, effect});
+        }
+        lines.push_back({"--help", "print this help and exit (only as the only argument)"});
+        lines.push_back({"--version", "print the version and exit (only as the only argument)"});
+        return lines;
+    }();
     return help;
 }
 
@@ -153,7 +182,7 @@ std::string helpText(const char* invocationName) {
     text += "       " + name + " -dump [options] <font> [ptsize]\n";
     text += "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
-        std::string words = std::string("  ") + h.words;
+        std::string words = "  " + h.words;
         words.resize(words.size() < 36 ? 36 : words.size() + 1, ' ');
         text += words + h.effect + "\n";
     }

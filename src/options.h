@@ -46,11 +46,19 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv);
 // The usage line for the given invocation name ("fontglance" when it is null).
 std::string usageLine(const char* invocationName);
 
+// An option the parser takes, in the order of its table.
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // the argument that follows it ("size"); null when none does
+};
+const std::vector<OptionSpec>& optionSpecs();
+
 // One line of the option list: the option's words and what it does, as the
-// README's and the man page's option lists have them.
+// README's and the man page's option lists have them. Made from the option
+// table, with --help and --version last.
 struct OptionHelp {
-    const char* words;
-    const char* effect;
+    std::string words;
+    std::string effect;
 };
 const std::vector<OptionHelp>& optionHelp();
 

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -118,6 +119,69 @@ TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
             const std::regex word("(^|[^-a-z0-9])" + m->str() + "([^-a-z0-9]|$)");
             EXPECT_TRUE(std::regex_search(readme, word)) << "not in README";
             EXPECT_TRUE(std::regex_search(man, word)) << "not in the man page";
+        }
+    }
+}
+
+// The completion's option lists held to the option table: every option is
+// offered, nothing else; a value is awaited exactly after the options that
+// take one (nothing offered), and after a flag the next word is open again.
+TEST(Completion, OffersTheOptionTable) {
+    TempDir dir;
+    writeFile(dir / "a.ttf", "");
+    std::vector<std::vector<std::string>> lines = {{"-"}};
+    for (const OptionSpec& spec : optionSpecs()) {
+        if (spec.valueName != nullptr) {
+            lines.push_back({spec.name, ""});
+            lines.push_back({spec.name, "1", "-"});
+        } else {
+            lines.push_back({spec.name, ""});
+            lines.push_back({spec.name, "-"});
+        }
+    }
+    std::string script =
+        "source /usr/share/bash-completion/bash_completion && source \"$1\" && "
+        "cd \"$2\" || exit 1\n"
+        "offer() { COMP_WORDS=(fontglance \"$@\"); COMP_CWORD=$#; "
+        "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; COMPREPLY=(); "
+        "_fontglance fontglance \"${COMP_WORDS[$#]}\" \"${COMP_WORDS[$# - 1]}\"; "
+        "((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr '\\n' ' "
+        "'; "
+        "echo; }\n";
+    for (const std::vector<std::string>& words : lines) {
+        script += "offer";
+        for (const std::string& w : words) script += " '" + w + "'";
+        script += "\n";
+    }
+    const RunResult r = runCommand(
+        {"/bin/bash", "-c", script, "bash", SOURCE_DIR "/dist/completion.bash", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> offers;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        offers.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(offers.size(), lines.size()) << r.out;
+
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : optionSpecs()) names.push_back(spec.name);
+    auto sortedLine = [](std::vector<std::string> words) {
+        std::sort(words.begin(), words.end());
+        std::string line;
+        for (const std::string& w : words) line += w + " ";
+        return line;
+    };
+    std::vector<std::string> first = names;
+    first.insert(first.end(), {"--help", "--version"});
+    EXPECT_EQ(offers[0], sortedLine(first));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        SCOPED_TRACE(::testing::PrintToString(lines[i]));
+        const bool awaitsValue = lines[i].size() == 2 && lines[i][1].empty() &&
+                                 optionSpecs()[(i - 1) / 2].valueName != nullptr;
+        if (awaitsValue) {
+            EXPECT_EQ(offers[i], "");
+        } else if (lines[i].back() == "-") {
+            EXPECT_EQ(offers[i], sortedLine(names));
+        } else {
+            EXPECT_EQ(offers[i], "a.ttf ");
         }
     }
 }

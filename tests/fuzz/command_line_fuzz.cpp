@@ -192,6 +192,33 @@ bool iconvAcceptsUtf8(const char* text) {
 
 }  // namespace
 
+// Before any input: the reading above must know every option of the program's
+// table, with or without its value as the table says, or the fuzzing would
+// never compare the options added since.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (const OptionSpec& spec : optionSpecs()) {
+        std::vector<std::string> args = {"fontglance", spec.name};
+        if (spec.valueName != nullptr) args.push_back("1,2,3");
+        args.push_back("f.ttf");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!referenceParse(static_cast<int>(args.size()), argv.data()).accepted) {
+            std::fprintf(stderr, "the reference reading does not know %s\n", spec.name);
+            std::abort();
+        }
+        if (spec.valueName != nullptr) {
+            argv[args.size() - 2] = argv[args.size() - 1];  // the value missing
+            argv[args.size() - 1] = nullptr;
+            if (referenceParse(static_cast<int>(args.size()) - 1, argv.data()).accepted) {
+                std::fprintf(stderr, "the reference reading takes %s without a value\n", spec.name);
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each argument in a heap block of exactly its size: a read past the
     // terminator is an address error.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run as a user runs it on a machine without a display: its own build, a
-# private X server, a screenshot that shows the text, the program's status.
+# private X server, a screenshot that shows the text, the program's status; a
+# dump and a usage failure as they are.
 # Usage: run_test.sh <project root> <fault-injection library>
 set -uo pipefail
 root=$1
@@ -41,6 +42,20 @@ status=$?
 [ "$status" -eq 2 ] || fail "mode refused: status $status"
 grep -qx "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode" err || fail "message: $(cat err)"
 [ ! -e preview.png ] || fail "a screenshot of no window"
+
+# 3. A dump and a rejected command line open no window: they run to their end, with
+#    their own status and output, and nothing is saved.
+mkdir dump && (cd dump && headless "$root/run" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 24 \
+    >../out 2>../err)
+status=$?
+[ "$status" -eq 0 ] || fail "dump: status $status, $(cat err)"
+[ "$(ls dump | wc -l)" -eq 75 ] || fail "dump wrote $(ls dump | wc -l) files"
+[ ! -s out ] && [ ! -s err ] || fail "dump said something: $(cat out err)"
+headless "$root/run" -outline >out 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "usage failure: status $status"
+grep -q '^Usage: ' err || fail "no usage line: $(cat err)"
+[ ! -e preview.png ] && [ ! -e dump/preview.png ] || fail "a screenshot of no window"
 
 [ "$failures" -eq 0 ] && echo "run_test: all passed"
 exit $((failures > 0))

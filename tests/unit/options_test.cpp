@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,3 +177,51 @@ TEST(UsageLine, NamesTheInvocationExactly) {
 }
 
 }  // namespace
+
+// The option table is the one list: each option it holds parses (taking its
+// value, and refusing to go without one), is in the usage or the dump form
+// with its value's name, and is on exactly one line of the help; the usage and
+// the help name nothing else.
+TEST(OptionTable, ParserUsageAndHelpAgree) {
+    const std::string usage = usageLine(nullptr);
+    const std::string help = helpText(nullptr);
+    const std::string forms =
+        usage + help.substr(usage.size(), help.find('\n', usage.size()) - usage.size());
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : optionSpecs()) {
+        SCOPED_TRACE(spec.name);
+        names.push_back(spec.name);
+        const std::string words =
+            spec.valueName != nullptr ? std::string(spec.name) + " " + spec.valueName : spec.name;
+        std::vector<std::string> args = {spec.name};
+        if (spec.valueName != nullptr) args.push_back("1,2,3");
+        args.push_back("f.ttf");
+        EXPECT_TRUE(parse(args).has_value());
+        if (spec.valueName != nullptr) {
+            EXPECT_FALSE(parse({spec.name, "f.ttf"}).has_value());
+        }
+        const std::regex word("[[| ]" + std::regex_replace(words, std::regex("[.,]"), "\\$&") +
+                              "[\\]| ]");
+        EXPECT_TRUE(std::regex_search(forms, word)) << forms;
+        int lines = 0;
+        for (const OptionHelp& h : optionHelp())
+            if (std::regex_search(h.words,
+                                  std::regex("(^|, )" + std::string(spec.name) + "( |,|$)")))
+                ++lines;
+        EXPECT_EQ(lines, 1);
+    }
+    names.insert(names.end(), {"--help", "--version"});
+    const std::regex optionWord("(^|[[| ])(--?[a-z0-9]+)");
+    std::string listed = forms;
+    for (const OptionHelp& h : optionHelp()) listed += " " + h.words;
+    for (std::sregex_iterator m(listed.begin(), listed.end(), optionWord), end; m != end; ++m) {
+        EXPECT_NE(std::find(names.begin(), names.end(), (*m)[2].str()), names.end())
+            << (*m)[2].str() << " is not in the option table";
+    }
+}
+
+TEST(OptionTable, HelpTakesTheOutlineLimitFromItsConstant) {
+    const std::string range = std::to_string(-kMaxOutline) + " to " + std::to_string(kMaxOutline);
+    EXPECT_NE(helpText(nullptr).find("outline width in pixels, " + range + "\n"),
+              std::string::npos);
+}
