@@ -35,10 +35,20 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
     EXPECT_EQ(version.out, "fontglance " PROJECT_VERSION "\n");
     EXPECT_EQ(version.err, "");
 
+    // The help names the program as it was invoked.
+    ChildProcess::Options asInvoked = fontglanceRun({"--help"}, "nosuchdriver");
+    asInvoked.argv[0] = "./bin/fg";
+    const RunResult invoked = runToEnd(asInvoked);
+    EXPECT_EQ(invoked.status, 0);
+    EXPECT_EQ(invoked.out.rfind("Usage: ./bin/fg [-solid]", 0), 0u) << invoked.out;
+    EXPECT_NE(invoked.out.find("\n       ./bin/fg -dump [options]"), std::string::npos);
+
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help", kFont},
                                                  {"-b", "--help"},
                                                  {"--version", "x"},
                                                  {"--verbose"},
+                                                 {"--helpme"},
+                                                 {"--versions"},
                                                  {"-help"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = runToEnd(fontglanceRun(args, "nosuchdriver"));
@@ -47,11 +57,20 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
         EXPECT_EQ(r.err, "Usage: fontglance" + std::string(kUsageTail));
     }
 
-    ChildProcess::Options full = fontglanceRun({"--version"}, "nosuchdriver");
-    full.stdoutFile = "/dev/full";
-    const RunResult lost = runToEnd(full);
-    EXPECT_EQ(lost.status, 2);
-    EXPECT_EQ(lost.err, "Couldn't write to standard output: No space left on device\n");
+    // Output that cannot be written is a failure, full or closed.
+    for (const char* request : {"--help", "--version"}) {
+        SCOPED_TRACE(request);
+        ChildProcess::Options full = fontglanceRun({request}, "nosuchdriver");
+        full.stdoutFile = "/dev/full";
+        const RunResult lost = runToEnd(full);
+        EXPECT_EQ(lost.status, 2);
+        EXPECT_EQ(lost.err, "Couldn't write to standard output: No space left on device\n");
+        ChildProcess::Options closed = fontglanceRun({request}, "nosuchdriver");
+        closed.closedFds = {1};
+        const RunResult none = runToEnd(closed);
+        EXPECT_EQ(none.status, 2);
+        EXPECT_EQ(none.err, "Couldn't write to standard output: Bad file descriptor\n");
+    }
 }
 
 // Runs of white space as one blank, so that wrapped lines read as one.

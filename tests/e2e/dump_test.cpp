@@ -187,6 +187,7 @@ TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
 }
 
 TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
+    if (geteuid() != 0) GTEST_SKIP() << "setpriv --reuid needs root";
     TempDir dir, bin;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
     // A copy the unprivileged user can reach, wherever the build tree is.
@@ -231,6 +232,7 @@ class SmallFileSystem {
 };
 
 TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     SmallFileSystem fs("400k");
     ASSERT_TRUE(fs.mounted()) << fs.error();
     const TempDir& dir = fs.dir();
@@ -503,6 +505,26 @@ TEST(GlyphDump, AppendOnlyDirectoryNamesEveryFileLeft) {
         EXPECT_NE(r.err.find("Couldn't remove " + name + ": Operation not permitted\n"),
                   std::string::npos)
             << name;
+}
+
+// Each file is written under a hidden name in the same directory, then renamed
+// over its own: a reader never sees a half-written glyph file.
+TEST(GlyphDump, EachFileIsWrittenHiddenBesideItAndRenamed) {
+    TempDir dir, logs;
+    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
+    run.workDir = dir.path();
+    injectFaults(run, "", "");
+    run.env["FAULT_RENAME_LOG"] = logs / "renames";
+    ASSERT_EQ(runToEnd(run).status, 0);
+    const std::vector<std::string> renames = readLines(logs / "renames");
+    ASSERT_EQ(renames.size(), 75u);
+    const std::regex hidden("\\.(glyph-[0-9]+\\.bmp)\\.[A-Za-z0-9]{6} (glyph-[0-9]+\\.bmp)");
+    for (size_t i = 0; i < renames.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(renames[i], m, hidden)) << renames[i];
+        EXPECT_EQ(m[1], m[2]);
+        EXPECT_EQ(m[2], "glyph-" + std::to_string(48 + i) + ".bmp");
+    }
 }
 
 // A failing close() loses the file's last bytes: reported like a write.

@@ -360,6 +360,66 @@ TEST(Preview, DeadKeyEndsTheRun) {
     EXPECT_EQ(app.err(), "");
 }
 
+// True when the process has path open (a FIFO it reads, say).
+bool holdsOpen(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& fd : listDir(fds)) {
+        char target[4096];
+        const ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) return true;
+    }
+    return false;
+}
+
+// Unless the user names a Compose table, Xlib's is left empty on X11: the one
+// in HOME, which Xlib would read next, is never opened (a FIFO there would
+// hold the preview until someone writes to it).
+TEST(Preview, ComposeFileInHomeIsNotRead) {
+    XServer x;
+    TempDir home;
+    const std::string fifo = home / ".XCompose";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
+    run.env["HOME"] = home.path();
+    ChildProcess app(run);
+    bool opened = false;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+    while (!app.waitForStdout("\n", std::chrono::milliseconds(10)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        // A writer's open succeeds only while a reader has the FIFO open.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            opened = true;
+            close(writer);
+        }
+    }
+    EXPECT_FALSE(opened) << "the preview opened ~/.XCompose";
+    ASSERT_NE(app.out(), "") << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    window.requestClose();
+    EXPECT_EQ(app.wait(), 0);
+}
+
+// With standard error closed, SDL's display connection would get descriptor 2,
+// and a warning would go into the X protocol stream: the run must still end
+// cleanly at a key (the warning forced by a failing colour key).
+TEST(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
+    XServer x;
+    ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
+    run.closedFds = {2};
+    injectFaults(run, "SDL_SetColorKey", "");
+    ChildProcess app(run);
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10)));
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    window.moveTo(320, 240);
+    window.key(true);
+    window.key(false);
+    EXPECT_EQ(app.wait(seconds(10)), 0);
+    EXPECT_FALSE(app.hung());
+}
+
 // A Compose table the user chose is theirs: Xlib reads it as before. A FIFO
 // shows the read: the preview cannot go on until the test writes the table.
 TEST(Preview, UsersComposeFileIsRead) {
@@ -377,7 +437,13 @@ TEST(Preview, UsersComposeFileIsRead) {
         if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GE(writer, 0) << "the preview never opened the user's Compose file";
-    EXPECT_FALSE(app.waitForStdout("\n", std::chrono::milliseconds(300)));  // still reading it
+    // The reader's open completes once the writer's has: then the preview holds it.
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        held = holdsOpen(app.pid(), fifo);
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(held) << "the reader of the FIFO is not the preview";
     const std::string table = "<dead_acute> <e> : \"\xc3\xa9\"\n";
     ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
     close(writer);

@@ -11,7 +11,9 @@
  *                                      so that its images leak (for the leak checks)
  *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
  *   FAULT_LOG=path                     appends one line per call that acquires or
- *                                      releases a resource of the run */
+ *                                      releases a resource of the run
+ *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
+ *                                      program makes */
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
@@ -217,8 +219,22 @@ static int failedCallFrom(const char* name, void* returnAddress) {
 }
 #define failedCall(name) failedCallFrom(name, __builtin_return_address(0))
 
+static void logRename(const char* from, const char* to, void* returnAddress) {
+    const char* path = getenv("FAULT_RENAME_LOG");
+    if (path == NULL || calledByLibrary(returnAddress)) return;
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = write(fd, from, strlen(from));
+    ignored = write(fd, " ", 1);
+    ignored = write(fd, to, strlen(to));
+    ignored = write(fd, "\n", 1);
+    (void)ignored;
+    ((int (*)(int))next("close"))(fd);
+}
+
 int rename(const char* from, const char* to) {
     static int calls = 0;
+    logRename(from, to, __builtin_return_address(0));
     raiseIfAsked("rename", ++calls);
     if (failedCall("rename")) return -1;
     return ((int (*)(const char*, const char*))next("rename"))(from, to);
