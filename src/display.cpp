@@ -116,7 +116,7 @@ extern "C" int displayLost(Display*) {
     // The connection is gone: nothing of SDL's can be released through it.
     ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
     (void)ignored;
-    _exit(kStatusLibrary);
+    _exit(kStatusFailed);
 }
 
 }  // namespace
@@ -129,11 +129,11 @@ void startSdl(bool withVideo) {
                 "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
                 "SDL_VIDEODRIVER)\n",
                 stderr);
-            shutdownAndExit(kStatusLibrary);  // holds nothing yet: just ends
+            shutdownAndExit(kStatusFailed);  // holds nothing yet: just ends
         }
     } else if (withVideo ? !startVideo(std::getenv("SDL_VIDEODRIVER")) : SDL_Init(0) < 0) {
         reportLibraryError("Couldn't initialize SDL: %s\n");
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     runResources().sdlStarted = true;
 }

@@ -24,7 +24,7 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     if (size < kMinPointSize || size > kMaxPointSize) {
         std::fprintf(stderr, "Couldn't load %d pt font from %s: point size must be %d to %d\n",
                      size, options.fontPath, kMinPointSize, kMaxPointSize);
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     endDumpIfInterrupted();
     TTF_Font* font = TTF_OpenFont(options.fontPath, size);
@@ -33,7 +33,7 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     if (font == nullptr) {
         std::fprintf(stderr, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
                      SDL_GetError());
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     runResources().font = font;
     TTF_SetFontStyle(font, options.style);

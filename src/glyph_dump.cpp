@@ -160,7 +160,7 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
         if (image == nullptr && pendingInterruption() != 0) break;
         if (image == nullptr) {
             std::fprintf(stderr, "Couldn't render glyph %d: %s\n", code, SDL_GetError());
-            status = kStatusLibrary;
+            status = kStatusFailed;
             continue;
         }
         // Some bitmap fonts come out as nothing at the size the library asks for.
@@ -168,7 +168,7 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
             SDL_FreeSurface(image);
             std::fprintf(stderr, "Couldn't render glyph %d: the font library drew an empty image\n",
                          code);
-            status = kStatusLibrary;
+            status = kStatusFailed;
             continue;
         }
         const std::string name = glyphFileName(code);
@@ -183,7 +183,7 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
         }
         if (!written) {
             std::fprintf(stderr, "Couldn't write %s: %s\n", name.c_str(), reason.c_str());
-            status = kStatusLibrary;
+            status = kStatusFailed;
         }
         if (!notRemoved.empty()) std::fprintf(stderr, "Couldn't remove %s\n", notRemoved.c_str());
     }

@@ -35,7 +35,7 @@ int pendingInterruption() { return received; }
 void endDumpIfInterrupted() {
     if (received == 0) return;
     std::fputs("Couldn't finish glyph dump: interrupted\n", stderr);
-    shutdownAndExit(kStatusLibrary);
+    shutdownAndExit(kStatusFailed);
 }
 
 void endByPendingInterruption() {

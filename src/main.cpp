@@ -20,7 +20,7 @@ void startLibraries(bool dump) {
     startSdl(!dump);
     if (TTF_Init() < 0) {
         reportLibraryError("Couldn't initialize TTF: %s\n");
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     runResources().ttfStarted = true;
 }

@@ -104,7 +104,7 @@ std::vector<Uint16> textUnits(const PreviewOptions& o, const char* text,
 
 [[noreturn]] void refuseText(const char* message) {
     std::fputs(message, stderr);
-    shutdownAndExit(kStatusLibrary);
+    shutdownAndExit(kStatusFailed);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     SDL_Surface* image = renderText(font, options, text, unicode);
     if (image == nullptr) {
         reportLibraryError("Couldn't render text: %s\n");
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     runResources().stamp = image;
     // A font the library cannot size (some bitmap formats) comes out blank.
@@ -135,7 +135,7 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     printReportLine(TTF_FontHeight(font), image->h);
     if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {
         reportLibraryError("Couldn't blit text to display: %s\n");
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     SDL_UpdateRect(screen, 0, 0, 0, 0);
     // Set before the conversion so that the converted stamp carries the key;

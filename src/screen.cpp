@@ -89,7 +89,7 @@ SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
     SDL_Surface* screen = SDL_SetVideoMode(640, 480, 8, SDL_SWSURFACE);
     if (screen == nullptr) {
         reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");
-        shutdownAndExit(kStatusLibrary);
+        shutdownAndExit(kStatusFailed);
     }
     GradientPalette palette = buildGradientPalette(options.foreground, options.background);
     SDL_SetColors(screen, palette.data(), 0, 256);

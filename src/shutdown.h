@@ -6,7 +6,8 @@
 // Exit statuses of a run.
 constexpr int kStatusOk = 0;
 constexpr int kStatusRejected = 1;  // command line or text conversion rejected
-constexpr int kStatusLibrary = 2;   // a library would not start, open, render or draw
+constexpr int kStatusFailed = 2;    // the run failed: a library would not start, open, render
+                                    // or draw, the display was lost, or output was lost
 
 // Everything the run acquires, in acquisition order; released in reverse.
 struct RunResources {

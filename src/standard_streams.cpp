@@ -15,7 +15,7 @@ bool stdoutClosedAtStart = false;
 
 [[noreturn]] void reportLineLost(int error) {
     std::fprintf(stderr, "Couldn't write report line: %s\n", std::strerror(error));
-    shutdownAndExit(kStatusLibrary);
+    shutdownAndExit(kStatusFailed);
 }
 
 }  // namespace
@@ -46,5 +46,5 @@ int printInfoText(const std::string& text) {
         error = errno;
     if (error == 0) return kStatusOk;
     std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(error));
-    return kStatusLibrary;
+    return kStatusFailed;
 }

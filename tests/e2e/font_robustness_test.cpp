@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -50,6 +51,13 @@ void expectDumpEndsCleanly(const std::string& font) {
     TempDir dir;
     ChildProcess::Options run = fontglanceRun({"-dump", font});
     run.workDir = dir.path();
+    // FreeType's own leak with some WOFF fonts (see lsan-woff.supp): its stack,
+    // which reaches SDL_ttf's open only when unwound in full, is suppressed for
+    // these fonts alone.
+    if (std::regex_search(font, std::regex("\\.woff2?$", std::regex::icase))) {
+        run.env["LSAN_OPTIONS"] = WOFF_LSAN_OPTIONS;
+        run.env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0";
+    }
     ChildProcess app(run);
     const int status = app.wait(runLimit());
     ASSERT_FALSE(app.hung()) << "dump hung";
@@ -376,17 +384,40 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFont,
                              return std::regex_replace(info.param, std::regex("[^a-z]"), "_");
                          });
 
-// Every font file installed, whatever its format.
-TEST(InstalledFonts, EachEndsWithAStatusFromTheExitTable) {
-    std::vector<std::string> fonts;
+// The font files of the packages ./test installs (tests/font_packages.txt),
+// whatever their format; with FONTGLANCE_ALL_FONTS=1, every font file under
+// /usr/share/fonts instead, for a wider pass on demand.
+std::vector<std::string> fontFilesToTry() {
     const std::regex fontFile(
         ".*\\.(ttf|otf|ttc|otc|pfb|pfa|t1|pcf|pcf\\.gz|bdf|bdf\\.gz|woff|woff2)",
         std::regex::icase);
-    for (const auto& e : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
-        if (e.is_regular_file() && std::regex_match(e.path().string(), fontFile))
-            fonts.push_back(e.path().string());
+    std::vector<std::string> files;
+    const char* all = std::getenv("FONTGLANCE_ALL_FONTS");
+    if (all != nullptr && std::string(all) == "1") {
+        for (const auto& e : std::filesystem::recursive_directory_iterator("/usr/share/fonts"))
+            if (e.is_regular_file()) files.push_back(e.path().string());
+    } else {
+        for (std::string line : readLines(SOURCE_DIR "/tests/font_packages.txt")) {
+            line = std::regex_replace(line, std::regex("\\s*(#.*)?$"), "");
+            if (line.empty()) continue;
+            const RunResult listed = runCommand({"/usr/bin/dpkg-query", "-L", line});
+            EXPECT_EQ(listed.status, 0) << line << " is not installed: " << listed.err;
+            for (size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos;
+                 at = end + 1)
+                files.push_back(listed.out.substr(at, end - at));
+        }
+    }
+    std::vector<std::string> fonts;
+    for (const std::string& f : files)
+        if (std::regex_match(f, fontFile) && std::filesystem::is_regular_file(f))
+            fonts.push_back(f);
+    return fonts;
+}
+
+TEST(InstalledFonts, EachEndsWithAStatusFromTheExitTable) {
+    std::vector<std::string> fonts = fontFilesToTry();
     std::sort(fonts.begin(), fonts.end());
-    // ./test installs one package of each format; without them this proves little.
+    // The packages hold one font of each format; without them this proves little.
     for (const char* format :
          {".ttf", ".otf", ".ttc", ".pfb", ".t1", ".pcf.gz", "Emoji.ttf", ".var.ttf"}) {
         const auto has = [&](const std::string& f) {

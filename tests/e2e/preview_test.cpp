@@ -492,15 +492,27 @@ TEST(Preview, ClosedStandardOutputEndsTheRunWithItsMessage) {
 // A run of "Hello" at 24 points, its window, and the frame the test expects.
 class StampTest : public ::testing::Test {
   protected:
-    void start(const std::string& faults = "") {
+    // Starts the preview of "Hello" at 24 pt; true once its first frame shows.
+    // The test asserts on the result: a helper's failed assertion would end
+    // only the helper.
+    bool start(const std::string& faults = "") {
         ChildProcess::Options run = previewRun(x_, {kFont, "24", "Hello"});
         injectFaults(run, faults, dir_ / "calls.log");
         app_ = std::make_unique<ChildProcess>(run);
-        ASSERT_TRUE(app_->waitForStdout("\n", seconds(10))) << app_->err();
+        if (!app_->waitForStdout("\n", seconds(10))) {
+            ADD_FAILURE() << "no report line: " << app_->err();
+            return false;
+        }
         window_ = std::make_unique<PreviewWindow>(x_, seconds(10));
-        ASSERT_TRUE(window_->found());
+        if (!window_->found()) {
+            ADD_FAILURE() << "no window";
+            return false;
+        }
         drawFirstFrame(expected_, font_.get(), look_, kFont, "Hello");
-        EXPECT_FRAME(*window_, expected_);
+        const Frame want = expected_.frame();
+        const Frame got = window_->waitFor(want, seconds(5));
+        EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
+        return firstDifference(got, want) < 0;
     }
 
     // The stamp as the program should have prepared it.
@@ -535,7 +547,7 @@ class StampTest : public ::testing::Test {
 };
 
 TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
-    start();
+    ASSERT_TRUE(start());
     SDL_Surface* s = stamp();
     expectStampAt(s, 200, 300);
     expectStampAt(s, 0, 0);      // only the lower right quarter lands
@@ -549,7 +561,7 @@ TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
 }
 
 TEST_F(StampTest, MotionAndReleasesChangeNothing) {
-    start();
+    ASSERT_TRUE(start());
     SDL_Surface* s = stamp();
     // A press stamps; dragging and releasing elsewhere adds nothing.
     window_->moveTo(150, 120);
@@ -579,7 +591,7 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
 // The runtimes differ here, and a user sees it: SDL 2 reports a key already held
 // down when the pointer brings the focus in, and that key press ends the run.
 TEST_F(StampTest, KeyHeldWhileThePointerEnters) {
-    start();
+    ASSERT_TRUE(start());
     window_->moveOutside();
     window_->key(true);
     window_->moveTo(500, 200);
@@ -599,7 +611,7 @@ TEST_F(StampTest, KeyHeldWhileThePointerEnters) {
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {
-    start("SDL_SetColorKey");
+    ASSERT_TRUE(start("SDL_SetColorKey"));
     SDL_Surface* s = stamp(false);
     expectStampAt(s, 200, 300);
     expectStampAt(s, 214, 309);
@@ -609,7 +621,7 @@ TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {
 }
 
 TEST_F(StampTest, FailedStampIsReportedAndTheLoopGoesOn) {
-    start("SDL_UpperBlit:3");  // caption, centred text, then the first stamp
+    ASSERT_TRUE(start("SDL_UpperBlit:3"));  // caption, centred text, then the first stamp
     SDL_Surface* s = stamp();
     window_->click(100, 100);
     expectStampAt(s, 400, 300);
@@ -619,7 +631,7 @@ TEST_F(StampTest, FailedStampIsReportedAndTheLoopGoesOn) {
 }
 
 TEST_F(StampTest, FailedDisplayConversionKeepsTheRenderersImage) {
-    start("SDL_DisplayFormat");
+    ASSERT_TRUE(start("SDL_DisplayFormat"));
     SDL_Surface* s = stamp(true, false);
     expectStampAt(s, 200, 300);
     expectStampAt(s, 214, 309);

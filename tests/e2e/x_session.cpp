@@ -104,7 +104,8 @@ int XServer::windowsMapped() {
     return mapped_;
 }
 
-PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit)
+PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
+                             const std::string& windowClass)
     : dpy_(server.connection()) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const Window root = DefaultRootWindow(dpy_);
@@ -118,7 +119,9 @@ PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds li
                 if (XGetWindowAttributes(dpy_, children[i], &a) == 0 || a.map_state != IsViewable)
                     continue;
                 if (XGetClassHint(dpy_, children[i], &hint) != 0) {
-                    if (a.width == 640 && a.height == 480) window_ = children[i];
+                    if (a.width == 640 && a.height == 480 && hint.res_class != nullptr &&
+                        windowClass == hint.res_class)
+                        window_ = children[i];
                     XFree(hint.res_name);
                     XFree(hint.res_class);
                 }

@@ -58,8 +58,10 @@ struct Box {
 // Drives the program's window with real input through XTest.
 class PreviewWindow {
   public:
-    // Waits for the program's mapped top-level window; 0 when none appeared.
-    PreviewWindow(const XServer& server, std::chrono::milliseconds limit);
+    // Waits for a mapped 640x480 top-level window of the class (the program's,
+    // unless another is named); not found when none appeared.
+    PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
+                  const std::string& windowClass = "fontglance");
     bool found() const { return window_ != 0; }
 
     Frame grab() const;

@@ -40,7 +40,6 @@ ChildProcess::ChildProcess(const Options& options) {
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(envStrings);
     const std::string file = options.program;
-    if (options.nullInvocationName) argv[0] = nullptr;
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)

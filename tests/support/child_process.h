@@ -17,7 +17,6 @@ class ChildProcess {
         std::vector<std::string> argv;           // argv[0] included, as the child sees it
         std::map<std::string, std::string> env;  // added to PATH and HOME
         std::string workDir;                     // empty: the test's own
-        bool nullInvocationName = false;         // run with argv[0] a null pointer
         std::string stdoutFile;                  // standard output to this file, not captured
         std::vector<int> closedFds;              // of 0, 1, 2: started closed
     };
