@@ -3,8 +3,10 @@
 // in the same run, and prints one table. Run through bench/run, which builds
 // it and starts the X server.
 // Usage: bench_run [--quick] <output directory for the chart>
+#include "child_process.h"
 #include "glyph_dump.h"
 #include "options.h"
+#include "x_windows.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -43,6 +45,7 @@ double msSince(Clock::time_point t) {
 
 Display* dpy = nullptr;
 bool quick = false;
+std::string workDir;  // this run's own temporary directory: two runs never collide
 
 struct Program {
     std::string label;
@@ -84,19 +87,7 @@ bool captionAndTextShown(Window w) {
            darkPixels(w, {0, 200, 640, 80}) >= 20;
 }
 
-Window viewableWindow() {
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0) return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, children[i], &a) != 0 && a.map_state == IsViewable &&
-            a.width == 640 && a.height == 480)
-            found = children[i];
-    }
-    XFree(children);
-    return found;
-}
+Window viewableWindow() { return findTopLevelWindow(dpy, 640, 480, ""); }
 
 int errorsIgnored(Display*, XErrorEvent*) { return 0; }
 
@@ -128,24 +119,20 @@ double smapsField(pid_t pid, const std::string& field) {
 // Starts p, waits for its first frame, measures, clicks, ends it.
 Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
     Run r;
-    if (!phaseLog.empty()) std::remove(phaseLog.c_str());
+    ChildProcess::Options options;
+    options.program = p.argv.at(0);
+    options.argv = p.argv;
+    options.env = {p.env.begin(), p.env.end()};
+    options.env["DISPLAY"] = DisplayString(dpy);
+    options.stdoutFile = "/dev/null";
+    if (!phaseLog.empty()) {
+        std::remove(phaseLog.c_str());
+        options.env["PHASE_LOG"] = phaseLog;
+        options.env["LD_PRELOAD"] = PHASE_SHIM;
+    }
     std::fflush(stdout);  // the child must not write the table's buffered lines again
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : p.env) setenv(k.c_str(), v.c_str(), 1);
-        if (!phaseLog.empty()) {
-            setenv("PHASE_LOG", phaseLog.c_str(), 1);
-            setenv("LD_PRELOAD", PHASE_SHIM, 1);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : p.argv) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull < 0 || dup2(devNull, 1) < 0) _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    ChildProcess app(options);
     // Polling the server hard would slow the program's own round trips: until
     // a window maps, wait for the map event; then look at its pixels each 0.5 ms.
     Window w = 0;
@@ -165,8 +152,9 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             w = viewableWindow();  // SDL 2 may replace its first window with another
         }
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "bench: %s ended before its first frame\n", p.label.c_str());
+        if (!app.running()) {
+            std::fprintf(stderr, "bench: %s ended before its first frame: %s\n", p.label.c_str(),
+                         app.err().c_str());
             return r;
         }
     }
@@ -175,8 +163,8 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
                      w != 0 ? "mapped" : "not mapped");
     if (r.firstFrame >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled, waiting
-        r.pss = smapsField(pid, "Pss");
-        r.dirty = smapsField(pid, "Private_Dirty");
+        r.pss = smapsField(app.pid(), "Pss");
+        r.dirty = smapsField(app.pid(), "Private_Dirty");
     }
     if (r.firstFrame >= 0 && clicks > 0) {
         // Earlier stamps in one row, the last one below them where none reaches.
@@ -203,15 +191,7 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
         XTestFakeKeyEvent(dpy, key, False, CurrentTime);
         XFlush(dpy);
     }
-    const Clock::time_point end = Clock::now();
-    while (waitpid(pid, nullptr, WNOHANG) != pid) {
-        if (msSince(end) > 5000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    app.wait(std::chrono::seconds(5));  // killed if the key did not end it
     if (!phaseLog.empty()) r.phases = readPhases(phaseLog, start);
     // Let the server finish with the client that left before the next one starts.
     XSync(dpy, False);
@@ -234,8 +214,6 @@ struct Pairs {
     }
 };
 
-std::vector<std::string> tableLines;
-
 void row(const std::string& what, const Pairs& p, const std::string& unit) {
     std::vector<double> ratios;
     for (size_t i = 0; i < p.a.size(); ++i) ratios.push_back(p.a[i] / p.b[i]);
@@ -251,7 +229,6 @@ void row(const std::string& what, const Pairs& p, const std::string& unit) {
                       what.c_str(), median(p.a), unit.c_str(), median(p.b), unit.c_str(),
                       median(ratios), range, ratios.size());
     }
-    tableLines.push_back(line);
     std::puts(line);
     std::fflush(stdout);
 }
@@ -280,7 +257,7 @@ struct Compared {
 Compared compare(const Program& a, const Program& b, int n, int clicks, bool phases = false) {
     progress(a.label + " against " + b.label + ", " + std::to_string(n) + " pairs");
     Compared c;
-    const std::string log = "/tmp/fontglance-bench-phases";
+    const std::string log = workDir + "/phases";
     for (int i = 0; i < n; ++i) {
         // A B, then B A: neither program always runs on the other's heels.
         Run x, y;
@@ -338,27 +315,21 @@ double timed(const std::function<void()>& f) {
     return msSince(t);
 }
 
-int runCommand(const std::vector<std::string>& args, const std::string& dir) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
+// Runs a program in dir to its end; its peak resident memory in kB.
+long runIn(const std::vector<std::string>& args, const std::string& dir) {
+    ChildProcess::Options options;
+    options.program = args.at(0);
+    options.argv = args;
+    options.workDir = dir;
+    ChildProcess app(options);
+    app.wait(std::chrono::minutes(5));
+    return app.maxRssKb();
 }
 
 // ImageMagick writing the same 75 glyphs, one process for all.
 std::vector<std::string> magickDump() {
-    std::vector<std::string> args = {"convert",     "-font", fontPath(), "-pointsize", "18",
-                                     "-background", "white", "-fill",    "black"};
+    std::vector<std::string> args = {"/usr/bin/convert", "-font", fontPath(), "-pointsize", "18",
+                                     "-background",      "white", "-fill",    "black"};
     for (int code = 48; code <= 122; ++code) {
         std::string label(1, static_cast<char>(code));
         if (label == "\\" || label == "%") label += label;  // its escapes
@@ -373,7 +344,8 @@ std::vector<std::string> magickDump() {
     return args;
 }
 
-// Peak resident memory of a child process that runs body, in kB.
+// Peak resident memory of a child process that runs body (the bare loop, in a
+// fork of this process), in kB.
 long peakKb(const std::function<void()>& body) {
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -394,12 +366,7 @@ void dumpMemoryRows(const std::string& dir, int n) {
         const std::string pt = std::to_string(size);
         Pairs memory;
         for (int i = 0; i < (size == 5000 ? 1 : std::max(1, n / 10)); ++i) {
-            const long a = peakKb([&] {
-                if (chdir(dir.c_str()) != 0) _exit(126);
-                execl(FONTGLANCE_BIN, FONTGLANCE_BIN, "-dump", FONT_PATH, pt.c_str(),
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            });
+            const long a = runIn({FONTGLANCE_BIN, "-dump", FONT_PATH, pt}, dir);
             const long b = peakKb([&] {
                 if (chdir(dir.c_str()) != 0) _exit(126);
                 TTF_Init();
@@ -413,7 +380,7 @@ void dumpMemoryRows(const std::string& dir, int n) {
 
 void dumpRows(int n) {
     progress("dumps, " + std::to_string(n) + " pairs");
-    const std::string dir = "/tmp/fontglance-bench-dump";
+    const std::string dir = workDir + "/dump";
     std::filesystem::create_directories(dir);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
@@ -432,8 +399,8 @@ void dumpRows(int n) {
     row("dump, dumpGlyphs / bare loop (in-process)", inProcess, "ms");
     Pairs magick;
     for (int i = 0; i < n; ++i) {
-        const double a = timed([&] { runCommand({FONTGLANCE_BIN, "-dump", FONT_PATH}, dir); });
-        const double b = timed([&] { runCommand(magickDump(), dir); });
+        const double a = timed([&] { runIn({FONTGLANCE_BIN, "-dump", FONT_PATH}, dir); });
+        const double b = timed([&] { runIn(magickDump(), dir); });
         magick.add(a, b);
     }
     row("dump, fontglance -dump / ImageMagick, 75 glyphs", magick, "ms");
@@ -468,7 +435,7 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
         top = top > 0 ? top * 1.1 : 1;
         const int x0 = 60 + (panel % 2) * 310, y0 = 170 + (panel / 2) * 200, w = 240, h = 130;
         char label[96];
-        std::snprintf(label, sizeof label, "%s by %s, log scale",
+        std::snprintf(label, sizeof label, "%s by %s (ms, linear from 0)",
                       stamp ? "stamp per click" : "first frame", axis);
         svg << "<text x='" << x0 << "' y='" << y0 - h - 12 << "'>" << label << "</text>\n";
         svg << "<polyline fill='none' stroke='black' points='" << x0 << "," << y0 - h << " " << x0
@@ -513,6 +480,12 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(errorsIgnored);
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);  // windows mapping
+    std::string pattern = "/tmp/fontglance-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("bench: mkdtemp");
+        return 1;
+    }
+    workDir = pattern;
     const int pairs = quick ? 3 : 30;
     // Three events a click (motion, press, release): SDL 1.2 queues at most 128
     // events, and a burst larger than that would lose clicks.
@@ -520,67 +493,137 @@ int main(int argc, char** argv) {
     std::printf("%-52s %12s %12s %7s %13s %5s\n", "what (A / B)", "A", "B", "ratio", "min-max",
                 "pairs");
 
+    // The preview comparisons: A against B, the figures each row reports, how
+    // many pairs and clicks; the growth chart and the phase table read theirs.
+    enum Figure { FirstFrame, Pss, Dirty, Stamp };
+    struct Comparison {
+        Program a, b;
+        std::vector<std::pair<Figure, std::string>> rows;
+        int pairs;
+        int clicks;
+        std::string phaseColumn = "";                         // the phase table's column of B
+        std::pair<std::string, std::string> chartPoint = {};  // axis and value, for growth
+        std::vector<std::pair<Figure, double>> targets = {};  // the most a figure's ratio may be
+    };
     const Program us = fontglance("18", kText);
-    Compared plain = compare(us, bare("18", kText, false), pairs, clicks, true);
-    row("first frame, fontglance / bare calls", plain.frame, "ms");
-    Compared same = compare(us, bare("18", kText, true), pairs, clicks, true);
-    row("first frame, fontglance / bare calls, same set-up", same.frame, "ms");
-    Program ftview = {"ftview", {"ftview", "-e", "unic", "-m", kText, "18", fontPath()}, {}, XK_q};
-    Compared peer = compare(us, ftview, pairs, 0);
-    row("first frame, fontglance / ftview", peer.frame, "ms");
-    row("memory PSS, fontglance / bare calls", plain.pss, "kB");
-    row("memory PSS, fontglance / bare calls, same set-up", same.pss, "kB");
-    row("memory PSS, fontglance / ftview", peer.pss, "kB");
-    row("memory private dirty, fontglance / bare calls", plain.dirty, "kB");
-    row("memory private dirty, fontglance / same set-up", same.dirty, "kB");
-    row("memory private dirty, fontglance / ftview", peer.dirty, "kB");
-    row("stamp per click, fontglance / bare calls", plain.stamp, "ms");
-    row("stamp per click, fontglance / bare, same set-up", same.stamp, "ms");
-    dumpRows(pairs);
-
-    std::vector<Growth> growth;
+    const Program ftview = {
+        "ftview", {"/usr/bin/ftview", "-e", "unic", "-m", kText, "18", fontPath()}, {}, XK_q};
     const int growthPairs = quick ? 2 : 10;
+    const int runtimePairs = quick ? 2 : 30;
+    std::vector<Comparison> comparisons = {
+        {us,
+         bare("18", kText, false),
+         {{FirstFrame, "first frame, fontglance / bare calls"},
+          {Pss, "memory PSS, fontglance / bare calls"},
+          {Dirty, "memory private dirty, fontglance / bare calls"},
+          {Stamp, "stamp per click, fontglance / bare calls"}},
+         pairs,
+         clicks,
+         "bare"},
+        {us,
+         bare("18", kText, true),
+         {{FirstFrame, "first frame, fontglance / bare calls, same set-up"},
+          {Pss, "memory PSS, fontglance / bare calls, same set-up"},
+          {Dirty, "memory private dirty, fontglance / same set-up"},
+          {Stamp, "stamp per click, fontglance / bare, same set-up"}},
+         pairs,
+         clicks,
+         "bare+set-up"},
+        {us,
+         ftview,
+         {{FirstFrame, "first frame, fontglance / ftview"},
+          {Pss, "memory PSS, fontglance / ftview"},
+          {Dirty, "memory private dirty, fontglance / ftview"}},
+         pairs,
+         0},
+    };
     for (int length : {10, 100, 1000}) {
         std::string text;
         while (text.size() < static_cast<size_t>(length)) text += kText + std::string(" ");
         text.resize(length);
-        Compared g = compare(fontglance("18", text), bare("18", text, true), growthPairs, clicks);
-        row("growth: " + std::to_string(length) + " characters, first frame", g.frame, "ms");
-        row("growth: " + std::to_string(length) + " characters, stamp", g.stamp, "ms");
-        growth.push_back({"text length (characters)", std::to_string(length), median(g.frame.a),
-                          median(g.frame.b), median(g.stamp.a), median(g.stamp.b)});
+        const std::string what = "growth: " + std::to_string(length) + " characters, ";
+        comparisons.push_back({fontglance("18", text),
+                               bare("18", text, true),
+                               {{FirstFrame, what + "first frame"}, {Stamp, what + "stamp"}},
+                               growthPairs,
+                               clicks,
+                               "",
+                               {"text length (characters)", std::to_string(length)}});
     }
     for (const char* size : {"12", "48", "200"}) {
-        Compared g = compare(fontglance(size, kText), bare(size, kText, true), growthPairs, clicks);
-        row(std::string("growth: ") + size + " pt, first frame", g.frame, "ms");
-        row(std::string("growth: ") + size + " pt, stamp", g.stamp, "ms");
-        growth.push_back({"point size", size, median(g.frame.a), median(g.frame.b),
-                          median(g.stamp.a), median(g.stamp.b)});
+        const std::string what = std::string("growth: ") + size + " pt, ";
+        comparisons.push_back({fontglance(size, kText),
+                               bare(size, kText, true),
+                               {{FirstFrame, what + "first frame"}, {Stamp, what + "stamp"}},
+                               growthPairs,
+                               clicks,
+                               "",
+                               {"point size", size}});
     }
-    writeChart(growth, outDir + "/growth.svg");
-
     const std::string compat = SDL12_COMPAT_DIR;
-    if (std::filesystem::exists(compat + "/libSDL-1.2.so.0")) {
-        const int runtimePairs = quick ? 2 : 30;
+    const bool haveCompat = std::filesystem::exists(compat + "/libSDL-1.2.so.0");
+    if (haveCompat) {
         // As fontglance runs there: SDL 2's software renderer unless told otherwise.
         Program onCompat = fontglance("18", kText, {{"LD_LIBRARY_PATH", compat}});
         onCompat.label = "fontglance on sdl12-compat";
-        Compared c = compare(onCompat, us, runtimePairs, 0);
-        row("sdl12-compat / classic SDL, first frame", c.frame, "ms");
-        row("sdl12-compat / classic SDL, memory PSS", c.pss, "kB");
+        comparisons.push_back({onCompat,
+                               us,
+                               {{FirstFrame, "sdl12-compat / classic SDL, first frame"},
+                                {Pss, "sdl12-compat / classic SDL, memory PSS"}},
+                               runtimePairs,
+                               0,
+                               "",
+                               {},
+                               {{FirstFrame, 1.5}, {Pss, 2.0}}});
         // SDL 2's own default: its accelerated (OpenGL) renderer behind the window.
         Program accelerated = fontglance(
             "18", kText, {{"LD_LIBRARY_PATH", compat}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}});
         accelerated.label = "fontglance on sdl12-compat, SDL 2's default renderer";
-        Compared a = compare(accelerated, us, runtimePairs, 0);
-        row("sdl12-compat, SDL 2's default / classic, first frame", a.frame, "ms");
-        row("sdl12-compat, SDL 2's default / classic, memory PSS", a.pss, "kB");
-        target("sdl12-compat / classic SDL, first frame", c.frame, 1.5);
-        target("sdl12-compat / classic SDL, memory PSS", c.pss, 2.0);
+        comparisons.push_back(
+            {accelerated,
+             us,
+             {{FirstFrame, "sdl12-compat, SDL 2's default / classic, first frame"},
+              {Pss, "sdl12-compat, SDL 2's default / classic, memory PSS"}},
+             runtimePairs,
+             0});
     }
 
-    std::printf("\nfirst frame by phase, ms from exec, medians of %d runs each:\n", pairs);
-    std::printf("  %-34s %10s %10s %10s\n", "phase ends", "fontglance", "bare", "bare+set-up");
+    std::vector<Growth> growth;
+    std::vector<std::pair<std::string, Compared>> phaseRuns;
+    std::vector<std::function<void()>> targets;
+    for (const Comparison& c : comparisons) {
+        const bool phases = !c.phaseColumn.empty();
+        Compared got = compare(c.a, c.b, c.pairs, c.clicks, phases);
+        for (const auto& [figure, what] : c.rows) {
+            const Pairs* figures[] = {&got.frame, &got.pss, &got.dirty, &got.stamp};
+            row(what, *figures[figure], figure == Pss || figure == Dirty ? "kB" : "ms");
+        }
+        if (!c.chartPoint.first.empty())
+            growth.push_back({c.chartPoint.first, c.chartPoint.second, median(got.frame.a),
+                              median(got.frame.b), median(got.stamp.a), median(got.stamp.b)});
+        if (phases) phaseRuns.emplace_back(c.phaseColumn, got);
+        for (const auto& [figure, most] : c.targets) {
+            const Pairs figures[] = {got.frame, got.pss, got.dirty, got.stamp};
+            for (const auto& [rowFigure, what] : c.rows)
+                if (rowFigure == figure)
+                    targets.push_back([=] { target(what, figures[figure], most); });
+        }
+    }
+    dumpRows(pairs);
+    writeChart(growth, outDir + "/growth.svg");
+    for (const auto& printTarget : targets) printTarget();
+
+    // fontglance's column pools its runs from every comparison with a phase
+    // column; each other column holds its own program's runs.
+    int oursRuns = 0;
+    for (const auto& [column, got] : phaseRuns) oursRuns += static_cast<int>(got.frame.a.size());
+    std::printf(
+        "\nfirst frame by phase, ms from exec, medians (fontglance: %d runs; the others: "
+        "%d runs each):\n",
+        oursRuns, pairs);
+    std::printf("  %-34s %10s", "phase ends", "fontglance");
+    for (const auto& [column, got] : phaseRuns) std::printf(" %10s", column.c_str());
+    std::printf("\n");
     const std::vector<std::pair<const char*, const char*>> phases = {
         {"loaded", "libraries loaded"},
         {"sdl-init", "SDL's video started"},
@@ -588,18 +631,22 @@ int main(int argc, char** argv) {
         {"mode", "window mode set"},
         {"renders", "caption and text rendered"},
         {"shown", "text pushed to the window"},
-        {"waiting", "waiting for events"}};
+        {"waiting", "waiting for events"},
+        {"", "on screen (read back)"}};
     for (const auto& [phase, what] : phases) {
-        if (plain.phases.count(phase) == 0 || same.phases.count(phase) == 0) continue;
-        std::vector<double> ours = plain.phases[phase].a;
-        ours.insert(ours.end(), same.phases[phase].a.begin(), same.phases[phase].a.end());
-        std::printf("  %-34s %10.2f %10.2f %10.2f\n", what, median(ours),
-                    median(plain.phases[phase].b), median(same.phases[phase].b));
+        std::vector<double> ours;
+        std::vector<std::vector<double>> theirs;
+        for (auto& [column, got] : phaseRuns) {
+            const Pairs& p = *phase == '\0' ? got.frame : got.phases[phase];
+            ours.insert(ours.end(), p.a.begin(), p.a.end());
+            theirs.push_back(p.b);
+        }
+        if (ours.empty()) continue;
+        std::printf("  %-34s %10.2f", what, median(ours));
+        for (const std::vector<double>& t : theirs) std::printf(" %10.2f", median(t));
+        std::printf("\n");
     }
-    std::vector<double> ours = plain.frame.a;
-    ours.insert(ours.end(), same.frame.a.begin(), same.frame.a.end());
-    std::printf("  %-34s %10.2f %10.2f %10.2f\n", "on screen (read back)", median(ours),
-                median(plain.frame.b), median(same.frame.b));
+    std::filesystem::remove_all(workDir);
     XCloseDisplay(dpy);
     return 0;
 }

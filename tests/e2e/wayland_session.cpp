@@ -26,8 +26,8 @@ WestonCompositor::WestonCompositor(const XServer& server) {
     while (access(socket.c_str(), F_OK) != 0 && weston_->running() &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    output_ = std::make_unique<PreviewWindow>(server, std::chrono::seconds(20),
-                                              "Weston Compositor");
+    output_ =
+        std::make_unique<PreviewWindow>(server, std::chrono::seconds(20), "Weston Compositor");
     if (access(socket.c_str(), F_OK) != 0 || !output_->found())
         failure_ =
             "weston did not start:\n" + readFile(runtimeDir_ / "weston.log") + weston_->err();

@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "x_windows.h"
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
@@ -110,24 +112,7 @@ PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds li
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const Window root = DefaultRootWindow(dpy_);
     while (window_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        Window rootReturn, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(dpy_, root, &rootReturn, &parent, &children, &count) != 0) {
-            for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                XWindowAttributes a;
-                XClassHint hint = {nullptr, nullptr};
-                if (XGetWindowAttributes(dpy_, children[i], &a) == 0 || a.map_state != IsViewable)
-                    continue;
-                if (XGetClassHint(dpy_, children[i], &hint) != 0) {
-                    if (a.width == 640 && a.height == 480 && hint.res_class != nullptr &&
-                        windowClass == hint.res_class)
-                        window_ = children[i];
-                    XFree(hint.res_name);
-                    XFree(hint.res_class);
-                }
-            }
-            XFree(children);
-        }
+        window_ = findTopLevelWindow(dpy_, 640, 480, windowClass);
         if (window_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (window_ != 0) {

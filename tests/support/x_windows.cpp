@@ -1,0 +1,29 @@
+#include "x_windows.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xutil.h>
+
+unsigned long findTopLevelWindow(Display* dpy, int width, int height,
+                                 const std::string& windowClass) {
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) == 0 || a.map_state != IsViewable ||
+            a.width != width || a.height != height)
+            continue;
+        if (windowClass.empty()) {
+            found = children[i];
+            continue;
+        }
+        XClassHint hint = {nullptr, nullptr};
+        if (XGetClassHint(dpy, children[i], &hint) == 0) continue;
+        if (hint.res_class != nullptr && windowClass == hint.res_class) found = children[i];
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    XFree(children);
+    return found;
+}
