@@ -303,6 +303,14 @@ TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
     }
 }
 
+// Closes the preview's window as a window manager would: the run ends with 0.
+void expectCloseEndsCleanly(const XServer& x, ChildProcess& app) {
+    PreviewWindow window(x, seconds(10));
+    EXPECT_TRUE(window.found()) << "no window";
+    if (window.found()) window.requestClose();
+    EXPECT_EQ(app.wait(), 0);
+}
+
 // Without SDL_VIDEODRIVER the preview chooses the X display it was given.
 TEST(Preview, DisplayFoundWithoutANamedDriver) {
     XServer x;
@@ -310,10 +318,7 @@ TEST(Preview, DisplayFoundWithoutANamedDriver) {
     run.env["DISPLAY"] = x.display();
     ChildProcess app(run);
     ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    window.requestClose();
-    EXPECT_EQ(app.wait(), 0);
+    expectCloseEndsCleanly(x, app);
     EXPECT_EQ(app.err(), "");
 }
 
@@ -395,10 +400,7 @@ TEST(Preview, ComposeFileInHomeIsNotRead) {
     }
     EXPECT_FALSE(opened) << "the preview opened ~/.XCompose";
     ASSERT_NE(app.out(), "") << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    window.requestClose();
-    EXPECT_EQ(app.wait(), 0);
+    expectCloseEndsCleanly(x, app);
 }
 
 // With standard error closed, SDL's display connection would get descriptor 2,
@@ -448,10 +450,7 @@ TEST(Preview, UsersComposeFileIsRead) {
     ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
     close(writer);
     ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    window.requestClose();
-    EXPECT_EQ(app.wait(), 0);
+    expectCloseEndsCleanly(x, app);
 }
 
 TEST(Preview, BackgroundColourReachesTheWindow) {

@@ -80,17 +80,26 @@ static int calledByLibrary(void* returnAddress) {
            strstr(info.dli_fname, "libSDL") != NULL;
 }
 
+/* Appends "first\n", or "first second\n", to the file the variable names. */
+static void appendToLog(const char* variable, const char* first, const char* second) {
+    const char* path = getenv(variable);
+    if (path == NULL) return;
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = write(fd, first, strlen(first));
+    if (second != NULL) {
+        ignored = write(fd, " ", 1);
+        ignored = write(fd, second, strlen(second));
+    }
+    ignored = write(fd, "\n", 1);
+    (void)ignored;
+    ((int (*)(int))next("close"))(fd); /* the real close: never one failed on purpose */
+}
+
 /* Logs a call that the program made itself. */
 #define logCall(name) logCallFrom(name, __builtin_return_address(0))
 static void logCallFrom(const char* name, void* returnAddress) {
-    const char* path = getenv("FAULT_LOG");
-    if (path == NULL || calledByLibrary(returnAddress)) return;
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0) return;
-    ssize_t ignored = write(fd, name, strlen(name));
-    ignored = write(fd, "\n", 1);
-    (void)ignored;
-    close(fd);
+    if (!calledByLibrary(returnAddress)) appendToLog("FAULT_LOG", name, NULL);
 }
 
 /* Only the program's own calls are counted and failed. */
@@ -219,22 +228,9 @@ static int failedCallFrom(const char* name, void* returnAddress) {
 }
 #define failedCall(name) failedCallFrom(name, __builtin_return_address(0))
 
-static void logRename(const char* from, const char* to, void* returnAddress) {
-    const char* path = getenv("FAULT_RENAME_LOG");
-    if (path == NULL || calledByLibrary(returnAddress)) return;
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0) return;
-    ssize_t ignored = write(fd, from, strlen(from));
-    ignored = write(fd, " ", 1);
-    ignored = write(fd, to, strlen(to));
-    ignored = write(fd, "\n", 1);
-    (void)ignored;
-    ((int (*)(int))next("close"))(fd);
-}
-
 int rename(const char* from, const char* to) {
     static int calls = 0;
-    logRename(from, to, __builtin_return_address(0));
+    if (!calledByLibrary(__builtin_return_address(0))) appendToLog("FAULT_RENAME_LOG", from, to);
     raiseIfAsked("rename", ++calls);
     if (failedCall("rename")) return -1;
     return ((int (*)(const char*, const char*))next("rename"))(from, to);

@@ -7,8 +7,7 @@ set -uo pipefail
 root=$1
 compat_dev=$2
 scratch=$3
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/script_lib.sh"
 rm -rf "$scratch" && mkdir -p "$scratch/empty" || exit 1
 
 # No library pkg-config can find.
@@ -64,5 +63,4 @@ mkdir "$scratch/dump"
     "$build/fontglance" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) || fail "dump status $?"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 
-[ "$failures" -eq 0 ] && echo "build_test: all passed"
-exit $((failures > 0))
+finish build_test

@@ -7,11 +7,10 @@
 set -uo pipefail
 root=$1
 scratch=$2
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/script_lib.sh"
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
-version=$(sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
 cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null &&
     cmake --build "$scratch/build" -j "$(nproc)" >/dev/null || exit 1
@@ -91,5 +90,4 @@ mkdir "$scratch/dump"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 file "$bin" | grep -q 'stripped' && ! file "$bin" | grep -q 'not stripped' || fail "binary not stripped"
 
-[ "$failures" -eq 0 ] && echo "package_test: all passed"
-exit $((failures > 0))
+finish package_test

@@ -4,13 +4,12 @@
 # dump and a usage failure as they are.
 # Usage: run_test.sh <project root> <fault-injection library>
 set -uo pipefail
+source "$(dirname "$0")/script_lib.sh"
 root=$1
 fault=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The fault library delays only the program's own call, so that the window
 # comes later than a first look would wait for.
@@ -57,5 +56,4 @@ status=$?
 grep -q '^Usage: ' err || fail "no usage line: $(cat err)"
 [ ! -e preview.png ] && [ ! -e dump/preview.png ] || fail "a screenshot of no window"
 
-[ "$failures" -eq 0 ] && echo "run_test: all passed"
-exit $((failures > 0))
+finish run_test

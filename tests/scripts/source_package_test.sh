@@ -7,11 +7,10 @@
 set -uo pipefail
 root=$1
 scratch=$2
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/script_lib.sh"
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
-version=$(sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
 cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null ||
     exit 1
@@ -71,5 +70,4 @@ if grep -v -E '^(drwxr-xr-x .*/|-rw-r--r-- .*|-rwxr-xr-x \./usr/bin/fontglance)$
     fail "modes other than 0755 directories and binary, 0644 files"
 fi
 
-[ "$failures" -eq 0 ] && echo "source_package_test: all passed"
-exit $((failures > 0))
+finish source_package_test
