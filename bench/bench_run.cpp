@@ -435,8 +435,8 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
         top = top > 0 ? top * 1.1 : 1;
         const int x0 = 60 + (panel % 2) * 310, y0 = 170 + (panel / 2) * 200, w = 240, h = 130;
         char label[96];
-        std::snprintf(label, sizeof label, "%s by %s (ms, linear from 0)",
-                      stamp ? "stamp per click" : "first frame", axis);
+        std::snprintf(label, sizeof label, "%s by %s", stamp ? "stamp per click" : "first frame",
+                      axis);
         svg << "<text x='" << x0 << "' y='" << y0 - h - 12 << "'>" << label << "</text>\n";
         svg << "<polyline fill='none' stroke='black' points='" << x0 << "," << y0 - h << " " << x0
             << "," << y0 << " " << x0 + w << "," << y0 << "'/>\n";
@@ -460,7 +460,8 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
         }
     }
     svg << "<text x='60' y='410' fill='#1f5fbf'>fontglance</text><text x='150' y='410' "
-           "fill='#888888'>bare calls, same set-up (dashed); medians</text>\n</svg>\n";
+           "fill='#888888'>bare calls, same set-up (dashed); medians; time in ms on a linear "
+           "scale from 0</text>\n</svg>\n";
 }
 
 }  // namespace
