@@ -38,6 +38,19 @@ fetch_sdl12_compat_dev() {
     dpkg -x "$dir"/download/libsdl1.2-compat-dev_*.deb "$dir"
 }
 
+# Ends a process the script started, by its id: SIGTERM, again each second (Xvfb
+# now and then loses one that arrives while it is busy), and SIGKILL after 5 s.
+stop_started() {
+    local pid=$1 i
+    for i in $(seq 0 49); do
+        [ -e "/proc/$pid" ] && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ] || break
+        [ $((i % 10)) -eq 0 ] && kill "$pid" 2>/dev/null
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 configure_and_build() {
     local dir=$1
     shift

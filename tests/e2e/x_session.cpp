@@ -85,8 +85,17 @@ void XServer::stop() {
     if (connection_ != nullptr) XCloseDisplay(connection_);
     connection_ = nullptr;
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    // Xvfb now and then loses a SIGTERM that arrives while it is busy and
+    // sleeps on: ask again each second, and end it after five.
+    for (int tenths = 0; waitpid(pid_, nullptr, WNOHANG) != pid_; ++tenths) {
+        if (tenths == 50) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            break;
+        }
+        if (tenths % 10 == 0) kill(pid_, SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     pid_ = -1;
 }
 
