@@ -40,15 +40,17 @@ fetch_sdl12_compat_dev() {
 
 # Ends a process the script started, by its id: SIGTERM, again each second (Xvfb
 # now and then loses one that arrives while it is busy), and SIGKILL after 5 s.
+# Safe under set -e: a process already gone is no failure.
 stop_started() {
-    local pid=$1 i
+    local pid=$1 i state
     for i in $(seq 0 49); do
-        [ -e "/proc/$pid" ] && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ] || break
-        [ $((i % 10)) -eq 0 ] && kill "$pid" 2>/dev/null
+        state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null || true)
+        if [ -z "$state" ] || [ "$state" = Z ]; then break; fi
+        if [ $((i % 10)) -eq 0 ]; then kill "$pid" 2>/dev/null || true; fi
         sleep 0.1
     done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }
 
 configure_and_build() {
