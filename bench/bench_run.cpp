@@ -214,9 +214,14 @@ struct Pairs {
     }
 };
 
-void row(const std::string& what, const Pairs& p, const std::string& unit) {
+std::vector<double> ratiosOf(const Pairs& p) {
     std::vector<double> ratios;
     for (size_t i = 0; i < p.a.size(); ++i) ratios.push_back(p.a[i] / p.b[i]);
+    return ratios;
+}
+
+void row(const std::string& what, const Pairs& p, const std::string& unit) {
+    const std::vector<double> ratios = ratiosOf(p);
     char line[256];
     if (ratios.empty()) {
         std::snprintf(line, sizeof line, "%-52s %12s %12s %7s %13s %5d", what.c_str(), "-", "-",
@@ -235,8 +240,7 @@ void row(const std::string& what, const Pairs& p, const std::string& unit) {
 
 // A ratio the program must keep: the median of the per-pair ratios.
 void target(const std::string& what, const Pairs& p, double most) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < p.a.size(); ++i) ratios.push_back(p.a[i] / p.b[i]);
+    const std::vector<double> ratios = ratiosOf(p);
     if (ratios.empty()) {
         std::printf("target: %s at most %.1f: no data\n", what.c_str(), most);
         return;
@@ -253,6 +257,19 @@ struct Compared {
     Pairs frame, pss, dirty, stamp;
     std::map<std::string, Pairs> phases;
 };
+
+// The figures a row of the table can report.
+enum Figure { FirstFrame, Pss, Dirty, Stamp };
+
+const Pairs& figureOf(const Compared& c, Figure f) {
+    switch (f) {
+        case FirstFrame: return c.frame;
+        case Pss: return c.pss;
+        case Dirty: return c.dirty;
+        case Stamp: break;
+    }
+    return c.stamp;
+}
 
 Compared compare(const Program& a, const Program& b, int n, int clicks, bool phases = false) {
     progress(a.label + " against " + b.label + ", " + std::to_string(n) + " pairs");
@@ -496,7 +513,6 @@ int main(int argc, char** argv) {
 
     // The preview comparisons: A against B, the figures each row reports, how
     // many pairs and clicks; the growth chart and the phase table read theirs.
-    enum Figure { FirstFrame, Pss, Dirty, Stamp };
     struct Comparison {
         Program a, b;
         std::vector<std::pair<Figure, std::string>> rows;
@@ -591,28 +607,28 @@ int main(int argc, char** argv) {
 
     std::vector<Growth> growth;
     std::vector<std::pair<std::string, Compared>> phaseRuns;
-    std::vector<std::function<void()>> targets;
+    struct Target {
+        std::string what;
+        Pairs pairs;
+        double most;
+    };
+    std::vector<Target> targets;  // printed after the table
     for (const Comparison& c : comparisons) {
         const bool phases = !c.phaseColumn.empty();
         Compared got = compare(c.a, c.b, c.pairs, c.clicks, phases);
-        for (const auto& [figure, what] : c.rows) {
-            const Pairs* figures[] = {&got.frame, &got.pss, &got.dirty, &got.stamp};
-            row(what, *figures[figure], figure == Pss || figure == Dirty ? "kB" : "ms");
-        }
+        for (const auto& [figure, what] : c.rows)
+            row(what, figureOf(got, figure), figure == Pss || figure == Dirty ? "kB" : "ms");
         if (!c.chartPoint.first.empty())
             growth.push_back({c.chartPoint.first, c.chartPoint.second, median(got.frame.a),
                               median(got.frame.b), median(got.stamp.a), median(got.stamp.b)});
         if (phases) phaseRuns.emplace_back(c.phaseColumn, got);
-        for (const auto& [figure, most] : c.targets) {
-            const Pairs figures[] = {got.frame, got.pss, got.dirty, got.stamp};
+        for (const auto& [figure, most] : c.targets)
             for (const auto& [rowFigure, what] : c.rows)
-                if (rowFigure == figure)
-                    targets.push_back([=] { target(what, figures[figure], most); });
-        }
+                if (rowFigure == figure) targets.push_back({what, figureOf(got, figure), most});
     }
     dumpRows(pairs);
     writeChart(growth, outDir + "/growth.svg");
-    for (const auto& printTarget : targets) printTarget();
+    for (const Target& t : targets) target(t.what, t.pairs, t.most);
 
     // fontglance's column pools its runs from every comparison with a phase
     // column; each other column holds its own program's runs.

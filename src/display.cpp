@@ -64,28 +64,11 @@ DisplayFacts observedDisplayFacts() {
 // an empty table will do; a table the user chose stays. Only for X11: on
 // Wayland, xkbcommon reads the same variable and complains about /dev/null
 // (not a regular file) on every run.
-class ComposeTableSkip {
-  public:
-    explicit ComposeTableSkip(const char* driver) {
-        if (driverReadsXlibComposeTable(driver) && !isSet("XCOMPOSEFILE")) {
-            setenv("XCOMPOSEFILE", "/dev/null", 1);
-            ours_ = true;
-        }
-    }
-    // Left in place once video runs on the driver; taken back when it did not start.
-    void withdraw() {
-        if (ours_) unsetenv("XCOMPOSEFILE");
-        ours_ = false;
-    }
-
-  private:
-    bool ours_ = false;
-};
-
 bool startVideo(const char* driver) {
-    ComposeTableSkip skip(driver);
+    const bool skipComposeTable = driverReadsXlibComposeTable(driver) && !isSet("XCOMPOSEFILE");
+    if (skipComposeTable) setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (SDL_Init(SDL_INIT_VIDEO) >= 0) return true;
-    skip.withdraw();
+    if (skipComposeTable) unsetenv("XCOMPOSEFILE");  // the next driver tried may not be X11
     return false;
 }
 

@@ -25,8 +25,9 @@ std::string utf8FromCharset(const std::string& text, const char* charset);
 // from the locale's encoding.
 std::string windowTitle(const char* fontPath, int pointSize);
 
-// Titles the window, sets the 640x480x8 mode, loads the palette, clears to the background and
-// draws the caption; on a refused mode reports and ends the run with status 2.
+// Titles the window, sets the 640x480x8 mode, loads the palette, clears to the
+// background and draws the caption; on a refused mode reports and ends the run
+// with status 2.
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options);
 
 // Draws the caption at (4, 4) with the Latin-1 renderer; failures pass silently.

@@ -39,7 +39,5 @@ WestonCompositor::~WestonCompositor() {
 }
 
 std::map<std::string, std::string> WestonCompositor::clientEnvironment() const {
-    return {{"XDG_RUNTIME_DIR", runtimeDir_.path()},
-            {"WAYLAND_DISPLAY", kSocket},
-            {"SDL_VIDEODRIVER", "wayland"}};
+    return {{"XDG_RUNTIME_DIR", runtimeDir_.path()}, {"WAYLAND_DISPLAY", kSocket}};
 }
