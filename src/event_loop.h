@@ -5,7 +5,13 @@
 // The rectangle that centres a stamp of the given size on the pointer.
 SDL_Rect stampRect(int pointerX, int pointerY, int stampW, int stampH);
 
-// Stamps at every button press until a key press, a quit request or a failed
-// wait; never returns. The run ends with status 0, or 2 when the report line
+// False for the keys that are pressed on the way to something else: Shift,
+// Control, Alt, Meta, Super, AltGr and Mode switch, Compose, and the lock
+// keys; and for a key that comes with neither a name nor a scancode.
+bool keyEndsPreview(SDLKey key, Uint8 scancode);
+
+// Stamps at every button press, and repaints the window when it was covered,
+// until a key that keyEndsPreview accepts, a quit request, a signal or a
+// failed wait; never returns. The run ends with status 0, or 2 when the report line
 // cannot be written out before the wait.
 [[noreturn]] void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp);

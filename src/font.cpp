@@ -6,6 +6,17 @@
 #include <climits>
 #include <cstdio>
 
+namespace {
+
+void endIfInterrupted(const PreviewOptions& options) {
+    if (options.dump)
+        endDumpIfInterrupted();
+    else
+        endPreviewIfInterrupted();
+}
+
+}  // namespace
+
 int pointSizeFor(const PreviewOptions& options) {
     constexpr int kDefaultPointSize = 18;
     if (options.sizeArg == nullptr) return kDefaultPointSize;
@@ -26,10 +37,10 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
                      size, options.fontPath, kMinPointSize, kMaxPointSize);
         shutdownAndExit(kStatusFailed);
     }
-    endDumpIfInterrupted();
+    endIfInterrupted(options);
     TTF_Font* font = TTF_OpenFont(options.fontPath, size);
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
-    endDumpIfInterrupted();
+    endIfInterrupted(options);
     if (font == nullptr) {
         std::fprintf(stderr, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
                      SDL_GetError());

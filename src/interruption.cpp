@@ -2,6 +2,8 @@
 
 #include "shutdown.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -9,8 +11,18 @@
 namespace {
 
 volatile std::sig_atomic_t received = 0;
+volatile std::sig_atomic_t wakeEventLoop = 0;
 
-extern "C" void recordSignal(int signal) { received = signal; }
+extern "C" void recordSignal(int signal) {
+    received = signal;
+    // SDL's own handlers push their quit request from the handler in the same
+    // way; the event loop then ends by the recorded signal.
+    if (wakeEventLoop != 0) {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
 
 }  // namespace
 
@@ -36,6 +48,17 @@ void endDumpIfInterrupted() {
     if (received == 0) return;
     std::fputs("Couldn't finish glyph dump: interrupted\n", stderr);
     shutdownAndExit(kStatusFailed);
+}
+
+void endPreviewIfInterrupted() {
+    if (received != 0) shutdownAndExit(kStatusOk);
+}
+
+void wakeEventLoopOnInterruption() {
+    // Set before the check: a signal after it finds the flag and pushes its
+    // request, one before it is seen by the check.
+    wakeEventLoop = 1;
+    endPreviewIfInterrupted();
 }
 
 void endByPendingInterruption() {

@@ -1,14 +1,15 @@
 #pragma once
 
-// A dump stops between glyphs when SIGINT, SIGTERM, SIGHUP or SIGQUIT arrives,
-// so that no hidden temporary file is left behind and the caller still sees
-// the signal. A preview leaves them to SDL, which makes SIGINT and SIGTERM a
-// quit request.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end a run through the orderly release
+// and then by the signal itself, so that a caller (a shell loop over fonts)
+// sees the interruption. A dump stops between glyphs, leaving no hidden
+// temporary file behind; a preview stops waiting for events.
 
 // Records those signals instead of acting on them, unless the caller started
 // the program with them ignored, and ignores SIGXFSZ so that a file-size limit
-// is a write failure like any other. Call before SDL starts: a signal that
-// arrives while it starts is then recorded, never lost.
+// is a write failure like any other. Call before SDL starts: both SDL runtimes
+// then leave the handlers alone, and a signal that arrives while SDL starts is
+// recorded, never lost.
 void catchInterruptions();
 
 // The signal that arrived since catchInterruptions, 0 when none did.
@@ -17,6 +18,14 @@ int pendingInterruption();
 // When a signal has arrived: reports that the dump was interrupted and ends the
 // run through shutdownAndExit, and so by the signal.
 void endDumpIfInterrupted();
+
+// When a signal has arrived: ends a preview through shutdownAndExit, silently.
+void endPreviewIfInterrupted();
+
+// From now on a signal also puts a quit request into SDL's event queue, so
+// that a blocked event wait returns; then ends the run when one has already
+// arrived. Call right before the event loop's first wait.
+void wakeEventLoopOnInterruption();
 
 // Ends the process by the recorded signal with its default action, so that the
 // caller sees the interruption; returns only when no signal was recorded.

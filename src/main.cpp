@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         std::fputs(usageLine(argv[0]).c_str(), stderr);
         return kStatusRejected;
     }
-    if (options->dump) catchInterruptions();
+    catchInterruptions();
     startLibraries(options->dump);
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));

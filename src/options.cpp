@@ -186,6 +186,8 @@ std::string helpText(const char* invocationName) {
         words.resize(words.size() < 36 ? 36 : words.size() + 1, ' ');
         text += words + h.effect + "\n";
     }
+    text += std::string("A preview stamps the text at each click; a key ends it (but ") +
+            kKeysThatDoNotEnd + " alone), as does closing its window.\n";
     return text;
 }
 

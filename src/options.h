@@ -66,7 +66,11 @@ const std::vector<OptionHelp>& optionHelp();
 enum class InfoRequest { None, Help, Version };
 InfoRequest infoRequestFor(int argc, char** argv);
 
-// The usage line, the dump form and the option list.
+// The keys that alone do not end a preview, as the help, README and man page name them.
+constexpr const char* kKeysThatDoNotEnd =
+    "Shift, Control, Alt, Meta, Super, AltGr, Compose or a lock key";
+
+// The usage line, the dump form, the option list and how a preview ends.
 std::string helpText(const char* invocationName);
 
 // "fontglance <version>\n".

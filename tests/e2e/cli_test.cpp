@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 
 #include <string>
@@ -156,16 +157,52 @@ TEST(FontLoad, LargestAcceptedSizeOpens) {
     EXPECT_EQ(r.status, 2);
 }
 
-// SDL's quit request, from SIGTERM or SIGINT, ends a preview normally.
-TEST(StartUp, QuitSignalDuringAPreviewEndsWithZero) {
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
-        ChildProcess app(fontglanceRun({kFont}));
+// The four signals end a preview by themselves after the orderly release, so
+// that the caller sees the interruption; one the caller ignored stays ignored.
+TEST(Signals, EndAPreviewByTheSignalAfterTheRelease) {
+    struct Case {
+        int send;
+        std::vector<int> ignored;
+        int endsBy;
+    };
+    const std::vector<Case> cases = {
+        {SIGINT, {}, SIGINT},
+        {SIGTERM, {}, SIGTERM},
+        {SIGHUP, {}, SIGHUP},
+        {SIGQUIT, {}, SIGQUIT},
+        // nohup: SIGHUP is dropped, so the SIGTERM after it is what ends the run.
+        {SIGHUP, {SIGHUP}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.send) + std::string(c.ignored.empty() ? "" : ", ignored"));
+        TempDir cwd;
+        ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"});
+        injectFaults(run, "", cwd / "calls.log");
+        run.ignoredSignals = c.ignored;
+        ChildProcess app(run);
         ASSERT_TRUE(app.waitForStdout("\n", std::chrono::seconds(10))) << app.err();
-        kill(app.pid(), signal);
-        EXPECT_EQ(app.wait(), 0);
+        kill(app.pid(), c.send);
+        if (c.send != c.endsBy) kill(app.pid(), c.endsBy);
+        EXPECT_EQ(app.wait(), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), c.endsBy);
         EXPECT_EQ(app.err(), "");
+        EXPECT_EQ(readLines(cwd / "calls.log"), resourceCalls(3));
     }
+}
+
+// Ctrl-C reaches the whole job: a shell loop over fonts stops at the first.
+TEST(Signals, InterruptStopsTheShellThatRanThePreview) {
+    ChildProcess::Options run = fontglanceRun({});
+    run.program = "/bin/bash";
+    run.argv = {"bash", "-c", "\"$0\" \"$@\"; echo next", FONTGLANCE_BIN, kFont, "24", "Hello"};
+    run.ownProcessGroup = true;
+    ChildProcess shell(run);
+    ASSERT_TRUE(shell.waitForStdout("\n", std::chrono::seconds(10))) << shell.err();
+    kill(-shell.pid(), SIGINT);
+    EXPECT_EQ(shell.wait(), -1);
+    EXPECT_EQ(shell.signal(), SIGINT);
+    EXPECT_EQ(shell.out().find("next"), std::string::npos) << shell.out();
 }
 
 // Rows of the exit table that end before any window, and what each releases.

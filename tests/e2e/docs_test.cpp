@@ -28,6 +28,8 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
         line.resize(36, ' ');
         expected += line + h.effect + "\n";
     }
+    expected += std::string("A preview stamps the text at each click; a key ends it (but ") +
+                kKeysThatDoNotEnd + " alone), as does closing its window.\n";
     EXPECT_EQ(help.out, expected);
 
     const RunResult version = runToEnd(fontglanceRun({"--version"}, "nosuchdriver"));
@@ -130,6 +132,8 @@ TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
         EXPECT_TRUE(std::regex_search(readme, std::regex(pattern))) << "not in README";
         EXPECT_TRUE(std::regex_search(man, std::regex(pattern))) << "not in the man page";
     }
+    EXPECT_NE(readme.find(kKeysThatDoNotEnd), std::string::npos) << "keys not in README";
+    EXPECT_NE(man.find(kKeysThatDoNotEnd), std::string::npos) << "keys not in the man page";
     const std::regex optionWord("--?[a-z0-9]+");
     for (const OptionHelp& h : optionHelp()) {
         const std::string words = h.words;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,26 +346,27 @@ TEST(Preview, CloseRequestEndsCleanly) {
     expectFirstFrame(x, {"closed by the window manager", {}, look, "Hello", {}}, false);
 }
 
-// The Compose table is left empty for speed: a dead key, which only a
-// Compose table gives a meaning, still ends the run like any key. SDL 2 hands
-// a dead key to the input method, which holds it for the next key: there the
-// key after it ends the run (with the locale's own Compose table as well).
-TEST(Preview, DeadKeyEndsTheRun) {
+// Every key but a modifier alone ends the run, also with a modifier held.
+TEST(Preview, OtherKeysEndTheRun) {
+    const std::vector<std::pair<std::string, std::vector<unsigned long>>> cases = {
+        {"a", {XK_a}},           {"Escape", {XK_Escape}}, {"space", {XK_space}},
+        {"Return", {XK_Return}}, {"F1", {XK_F1}},         {"Shift+a", {XK_Shift_L, XK_a}},
+    };
     XServer x;
-    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    window.moveTo(320, 240);
-    window.key(true, 0xfe51);  // XK_dead_acute
-    window.key(false, 0xfe51);
-    if (onSdl12Compat()) {
-        window.key(true);
-        window.key(false);
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        for (const unsigned long keysym : keys) keycodeFor(x.connection(), keysym);
+        ChildProcess app(previewRun(x, {kFont, "24", "x"}));
+        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+        PreviewWindow window(x, seconds(10));
+        ASSERT_TRUE(window.found());
+        window.moveTo(320, 240);
+        for (const unsigned long keysym : keys) window.key(true, keysym);
+        EXPECT_EQ(app.wait(), 0);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.err(), "");
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) window.key(false, *k);
     }
-    EXPECT_EQ(app.wait(), 0);
-    EXPECT_FALSE(app.hung());
-    EXPECT_EQ(app.err(), "");
 }
 
 // True when the process has path open (a FIFO it reads, say).
@@ -607,6 +611,78 @@ TEST_F(StampTest, KeyHeldWhileThePointerEnters) {
     EXPECT_TRUE(app_->running());
     SDL_FreeSurface(s);
     endWithKey();
+}
+
+// What a window manager does to the window: another window over it, iconify
+// and restore. The window shows the screen again, stamps included.
+TEST_F(StampTest, RepaintsWhatWasCoveredOrUnmapped) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 200, 300);
+    expectStampAt(s, 0, 0);
+    SDL_FreeSurface(s);
+    window_->coverAndUncover();
+    EXPECT_FRAME(*window_, expected_);
+    window_->unmapAndMap();
+    EXPECT_FRAME(*window_, expected_);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "");
+}
+
+// Pressed on the way to something else (Alt+Tab, Shift before a click): none
+// ends the run, and a click after them still stamps.
+TEST_F(StampTest, ModifierKeysAloneLeaveItRunning) {
+    const std::vector<unsigned long> modifiers = {
+        XK_Shift_L,   XK_Shift_R,   XK_Control_L,        XK_Control_R,   XK_Alt_L,
+        XK_Alt_R,     XK_Meta_L,    XK_Meta_R,           XK_Super_L,     XK_Super_R,
+        XK_Caps_Lock, XK_Caps_Lock, XK_ISO_Level3_Shift, XK_Mode_switch, XK_Multi_key,
+        XK_Num_Lock,  XK_Num_Lock,  XK_Scroll_Lock,      XK_Scroll_Lock,
+    };
+    for (const unsigned long keysym : modifiers) keycodeFor(x_.connection(), keysym);
+    ASSERT_TRUE(start());
+    window_->moveTo(320, 240);
+    for (const unsigned long keysym : modifiers) {
+        window_->key(true, keysym);
+        window_->key(false, keysym);
+    }
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 320, 440);  // handled in order: the keys before it did nothing
+    EXPECT_TRUE(app_->running());
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "");
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// A dead key waits for the key after it, on both runtimes (classic SDL
+// names it Compose, SDL 2 hands it to the input method); that key ends the
+// run, with Xlib's Compose table left empty for speed.
+TEST_F(StampTest, DeadKeyWaitsForTheKeyAfterIt) {
+    keycodeFor(x_.connection(), XK_dead_acute);
+    ASSERT_TRUE(start());
+    window_->moveTo(320, 240);
+    window_->key(true, XK_dead_acute);
+    window_->key(false, XK_dead_acute);
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 320, 440);
+    EXPECT_TRUE(app_->running());
+    SDL_FreeSurface(s);
+    endWithKey();
+    EXPECT_EQ(app_->err(), "");
+}
+
+// Ctrl-C in the terminal it was started from: the release, then the signal.
+TEST_F(StampTest, InterruptEndsTheRunByTheSignal) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 200, 300);
+    SDL_FreeSurface(s);
+    kill(app_->pid(), SIGINT);
+    EXPECT_EQ(app_->wait(), -1);
+    EXPECT_FALSE(app_->hung());
+    EXPECT_EQ(app_->signal(), SIGINT);
+    EXPECT_EQ(app_->err(), "");
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {

@@ -95,11 +95,31 @@ TEST_F(WaylandPreview, FirstFrameAndStampsAsOnX11ThenAKeyEnds) {
     EXPECT_EQ(app_->err(), "");
 }
 
-TEST_F(WaylandPreview, TermSignalEndsCleanly) {
+TEST_F(WaylandPreview, TermSignalEndsTheRunByIt) {
     ASSERT_TRUE(start());
     kill(app_->pid(), SIGTERM);
-    EXPECT_EQ(app_->wait(), 0);
+    EXPECT_EQ(app_->wait(), -1);
     EXPECT_FALSE(app_->hung());
+    EXPECT_EQ(app_->signal(), SIGTERM);
+    EXPECT_EQ(app_->err(), "");
+}
+
+// The compositor's window covered, then iconified and restored on the X server.
+TEST_F(WaylandPreview, RepaintsWhatWasCoveredOrUnmapped) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = makeStamp(renderLook(font_.get(), look_, "Hello"), expected_);
+    output().click(200, 300);
+    expected_.blit(s, 200 - s->w / 2, 300 - s->h / 2);
+    SDL_FreeSurface(s);
+    EXPECT_TRUE(framesMatch(pointerSprite(200, 300)));
+    output().coverAndUncover();
+    EXPECT_TRUE(framesMatch(pointerSprite(200, 300)));
+    output().unmapAndMap();
+    EXPECT_TRUE(framesMatch(pointerSprite(200, 300)));
+    // Ended by a signal: weston takes the keyboard focus back in its own time.
+    kill(app_->pid(), SIGTERM);
+    EXPECT_EQ(app_->wait(), -1);
+    EXPECT_EQ(app_->signal(), SIGTERM);
     EXPECT_EQ(app_->err(), "");
 }
 

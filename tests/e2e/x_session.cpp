@@ -192,24 +192,75 @@ void PreviewWindow::click(int x, int y) const {
     button(false);
 }
 
-void PreviewWindow::key(bool press, unsigned long keysym) const {
-    KeyCode code = XKeysymToKeycode(dpy_, keysym);
-    if (code == 0) {
-        int low = 0, high = 0, perCode = 0;
-        XDisplayKeycodes(dpy_, &low, &high);
-        KeySym* map = XGetKeyboardMapping(dpy_, low, high - low + 1, &perCode);
-        for (int c = high; c >= low && code == 0; --c) {
-            bool spare = true;
-            for (int k = 0; k < perCode; ++k)
-                spare = spare && map[(c - low) * perCode + k] == NoSymbol;
-            if (spare) code = static_cast<KeyCode>(c);
+unsigned char keycodeFor(Display* dpy, unsigned long keysym) {
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(dpy, &low, &high);
+    KeySym* map = XGetKeyboardMapping(dpy, low, high - low + 1, &perCode);
+    auto at = [&](int code, int level) { return map[(code - low) * perCode + level]; };
+    int found = 0, shifted = 0, spare = 0;
+    for (int c = low; c <= high; ++c) {
+        bool empty = true;
+        for (int k = 0; k < perCode; ++k) {
+            if (at(c, k) == keysym) (k == 0 ? found : shifted) = c;
+            empty = empty && at(c, k) == NoSymbol;
         }
-        XFree(map);
-        KeySym sym = keysym;
-        XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
-        XSync(dpy_, False);
+        if (empty) spare = c;
     }
-    XTestFakeKeyEvent(dpy_, code, press ? True : False, CurrentTime);
+    const int code = found != 0                                   ? found
+                     : shifted != 0 && at(shifted, 0) == NoSymbol ? shifted
+                                                                  : spare;
+    XFree(map);
+    if (code != found) {
+        KeySym sym = keysym;
+        XChangeKeyboardMapping(dpy, code, 1, &sym, 1);
+        XSync(dpy, False);
+    }
+    return static_cast<unsigned char>(code);
+}
+
+void PreviewWindow::key(bool press, unsigned long keysym) const {
+    XTestFakeKeyEvent(dpy_, keycodeFor(dpy_, keysym), press ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::coverAndUncover() const {
+    const Window root = DefaultRootWindow(dpy_);
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFF00FF;
+    const Window cover =
+        XCreateWindow(dpy_, root, originX_, originY_, 640, 480, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(dpy_, cover);
+    XSync(dpy_, False);
+    // Read off the screen: what the program's window holds where it is covered is undefined.
+    auto covered = [&] {
+        XImage* image =
+            XGetImage(dpy_, root, originX_ + 320, originY_ + 240, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        const bool magenta = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0xFF00FF;
+        XDestroyImage(image);
+        return magenta;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!covered() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    XDestroyWindow(dpy_, cover);
+    XSync(dpy_, False);
+}
+
+void PreviewWindow::unmapAndMap() const {
+    XUnmapWindow(dpy_, window_);
+    XSync(dpy_, False);
+    XMapWindow(dpy_, window_);
+    XSync(dpy_, False);
+    XWindowAttributes a = {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (XGetWindowAttributes(dpy_, window_, &a) != 0 && a.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The focus went with the unmapped window; a window manager gives it back.
+    XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);
     XSync(dpy_, False);
 }
 

@@ -75,9 +75,14 @@ class PreviewWindow {
     void moveTo(int x, int y) const;
     void button(bool press) const;
     void click(int x, int y) const;
-    // The space bar, or another key by its keysym (a dead key, say); a keysym
-    // the server's keymap lacks is mapped onto a spare keycode first.
+    // The space bar, or another key by its keysym (a dead key, say): see keycodeFor.
     void key(bool press, unsigned long keysym = 0x20) const;
+    // Shows another window over this one until it has covered it, then takes
+    // it away again: the exposed area is the program's to repaint.
+    void coverAndUncover() const;
+    // Unmaps the window and maps it again, as a window manager does to iconify
+    // and restore it; returns once it is viewable again.
+    void unmapAndMap() const;
     // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
     void requestClose() const;
     // Moves the pointer over the root window, outside the program's window.
@@ -89,6 +94,12 @@ class PreviewWindow {
     int originX_ = 0;
     int originY_ = 0;
 };
+
+// A keycode whose first keysym is keysym, so that it is what a client reads
+// for the key: found in the server's keymap, else written there over a key
+// that has it only at a shifted level, else onto a spare keycode. SDL 2 reads
+// the keymap when it starts: prepare keys before the run.
+unsigned char keycodeFor(_XDisplay* dpy, unsigned long keysym);
 
 // Index of the first differing pixel, or -1 when the frames are equal.
 long firstDifference(const Frame& a, const Frame& b, const Box& ignored = {});

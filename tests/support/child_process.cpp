@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -61,10 +62,22 @@ ChildProcess::ChildProcess(const Options& options) {
         }
         dup2(errPipe[1], 2);
         for (int fd : options.closedFds) close(fd);
+        // Whatever the test runner was started with, the run starts from the defaults.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, SIG_DFL);
+        for (int sig : options.ignoredSignals) ::signal(sig, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.ownProcessGroup) setpgid(0, 0);
+        // A run ended by SIGQUIT leaves no core file in the test's directories.
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
         execve(file.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    // Also here, so that the group exists before the test signals it.
+    if (options.ownProcessGroup) setpgid(pid_, pid_);
     close(outPipe[1]);
     close(errPipe[1]);
     outFd_ = outPipe[0];
@@ -129,7 +142,7 @@ int ChildProcess::wait(std::chrono::milliseconds grace) {
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (running() || outFd_ >= 0 || errFd_ >= 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);  // never SIGTERM: SDL would turn it into a clean quit
+            kill(pid_, SIGKILL);  // one that cannot be caught: a hung run is no clean end
             hung_ = true;
             waitpid(pid_, nullptr, 0);
             exited_ = true;

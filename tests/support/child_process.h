@@ -19,6 +19,8 @@ class ChildProcess {
         std::string workDir;                     // empty: the test's own
         std::string stdoutFile;                  // standard output to this file, not captured
         std::vector<int> closedFds;              // of 0, 1, 2: started closed
+        std::vector<int> ignoredSignals;         // started ignored, as nohup does
+        bool ownProcessGroup = false;            // leads a group, as a shell's job does
     };
 
     explicit ChildProcess(const Options& options);

@@ -102,6 +102,18 @@ TEST(StampRect, CentresOnThePointer) {
     EXPECT_EQ(r.y, 464);
 }
 
+TEST(EndingKeys, ModifiersLocksAndNamelessKeysAloneDoNotEnd) {
+    for (const SDLKey key : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT,
+                             SDLK_LMETA, SDLK_RMETA, SDLK_LSUPER, SDLK_RSUPER, SDLK_MODE,
+                             SDLK_COMPOSE, SDLK_CAPSLOCK, SDLK_NUMLOCK, SDLK_SCROLLOCK})
+        EXPECT_FALSE(keyEndsPreview(key, 50)) << key;
+    EXPECT_FALSE(keyEndsPreview(SDLK_UNKNOWN, 0));   // sdl12-compat's Compose
+    EXPECT_TRUE(keyEndsPreview(SDLK_UNKNOWN, 191));  // classic SDL's media keys
+    for (const SDLKey key : {SDLK_a, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_F1, SDLK_F15,
+                             SDLK_KP0, SDLK_UP, SDLK_HELP, SDLK_MENU, SDLK_TAB, SDLK_BACKSPACE})
+        EXPECT_TRUE(keyEndsPreview(key, 0)) << key;
+}
+
 TEST(Utf8Check, AcceptsDrawableRejectsMalformedAndAboveFFFF) {
     const std::vector<std::string> good = {
         "",
