@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -24,6 +25,23 @@ std::vector<std::string> displayDriversToTry(const DisplayFacts& facts) {
     return drivers;
 }
 
+std::string waylandSocketPath(const char* waylandDisplay, const char* runtimeDir) {
+    const std::string name =
+        waylandDisplay != nullptr && *waylandDisplay != '\0' ? waylandDisplay : "wayland-0";
+    if (name[0] == '/') return name;
+    if (runtimeDir == nullptr || *runtimeDir == '\0') return "";
+    return std::string(runtimeDir) + "/" + name;
+}
+
+std::string noDisplayMessage(const std::vector<std::string>& tried) {
+    if (tried.empty())
+        return "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
+               "SDL_VIDEODRIVER)\n";
+    std::string list;
+    for (const std::string& driver : tried) list += (list.empty() ? "" : ", ") + driver;
+    return "Couldn't initialize SDL: no display could be opened (tried " + list + ")\n";
+}
+
 bool driverReadsXlibComposeTable(const char* driver) {
     return driver != nullptr && strcasecmp(driver, "x11") == 0;
 }
@@ -36,6 +54,11 @@ bool isSet(const char* name) {
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool isSocket(const std::string& path) {
+    struct stat st = {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 bool hasDrmCard() {
     DIR* dir = opendir("/dev/dri");
@@ -50,9 +73,8 @@ bool hasDrmCard() {
 DisplayFacts observedDisplayFacts() {
     DisplayFacts facts;
     facts.x11 = isSet("DISPLAY");
-    facts.wayland = isSet("WAYLAND_DISPLAY") ||
-                    (isSet("XDG_RUNTIME_DIR") &&
-                     exists(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0"));
+    facts.wayland =
+        isSocket(waylandSocketPath(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")));
     facts.kmsdrm = hasDrmCard();
     facts.framebuffer = exists("/dev/fb0") || isSet("SDL_FBDEV");
     return facts;
@@ -75,11 +97,16 @@ bool startVideo(const char* driver) {
 // Without a driver named, SDL falls back on a text terminal (whose library may
 // end the process or take the terminal over inside SDL_Init) or an invisible
 // window: so the choice is made here, before its video starts.
-bool startVideoOnADisplay() {
+// tried receives the drivers that would not start, in the order tried.
+bool startVideoOnADisplay(std::vector<std::string>& tried) {
     for (const std::string& driver : displayDriversToTry(observedDisplayFacts())) {
         setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
         if (startVideo(driver.c_str())) return true;
+        // sdl12-compat forgets a failed video start only this way: after SDL_Quit
+        // alone its next SDL_Init reports success and starts nothing.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+        tried.push_back(driver);
     }
     return false;
 }
@@ -107,11 +134,9 @@ extern "C" int displayLost(Display*) {
 void startSdl(bool withVideo) {
     if (withVideo) preferSoftwareRendering();
     if (withVideo && !isSet("SDL_VIDEODRIVER")) {
-        if (!startVideoOnADisplay()) {
-            std::fputs(
-                "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
-                "SDL_VIDEODRIVER)\n",
-                stderr);
+        std::vector<std::string> tried;
+        if (!startVideoOnADisplay(tried)) {
+            std::fputs(noDisplayMessage(tried).c_str(), stderr);
             shutdownAndExit(kStatusFailed);  // holds nothing yet: just ends
         }
     } else if (withVideo ? !startVideo(std::getenv("SDL_VIDEODRIVER")) : SDL_Init(0) < 0) {

@@ -6,7 +6,7 @@
 // What the environment offers for a window that a person can see.
 struct DisplayFacts {
     bool x11 = false;          // DISPLAY is set
-    bool wayland = false;      // WAYLAND_DISPLAY is set, or the default socket exists
+    bool wayland = false;      // waylandSocketPath names a socket
     bool kmsdrm = false;       // a DRM card device exists
     bool framebuffer = false;  // a framebuffer device exists
 };
@@ -15,6 +15,15 @@ struct DisplayFacts {
 // named none: only those that show a window to a person, never a text
 // terminal (libcaca, aalib) or an invisible one (offscreen, dummy).
 std::vector<std::string> displayDriversToTry(const DisplayFacts& facts);
+
+// Where a Wayland client would connect: WAYLAND_DISPLAY when it is an
+// absolute path, else that name (wayland-0 when unset) under XDG_RUNTIME_DIR;
+// empty when neither gives a path (libwayland would then complain and fail).
+std::string waylandSocketPath(const char* waylandDisplay, const char* runtimeDir);
+
+// The message of a preview none of whose drivers started: what was tried, or,
+// when the environment offered none, how to offer one.
+std::string noDisplayMessage(const std::vector<std::string>& tried);
 
 // True for the driver whose video start makes Xlib read its Compose table
 // (named in any case, as SDL matches names).

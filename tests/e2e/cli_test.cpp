@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -66,29 +69,65 @@ TEST(StartUp, NamedVideoDriverThatCannotStartEndsAPreviewWithSdlMessage) {
     }
 }
 
+// A Unix socket at path that nobody listens on: a compositor that is gone.
+void makeDeadSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
 // Where nobody could see a window (no DISPLAY, no Wayland socket, no console
 // device), SDL would fall back on a text terminal or an invisible window. A
-// preview says so at once; a dump needs no display and writes its files,
-// touching no terminal.
-TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysSo) {
+// preview says so at once, or which drivers it tried when the environment
+// offered some that did not start; a dump needs no display and writes its
+// files, touching no terminal.
+TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysWhatItTried) {
     for (const char* device : {"/dev/fb0", "/dev/dri"})
         if (access(device, F_OK) == 0) GTEST_SKIP() << device << " is a display here";
-    // An X display that nobody serves is no display either.
-    for (const std::map<std::string, std::string>& env :
-         {std::map<std::string, std::string>{}, {{"TERM", "xterm"}}, {{"DISPLAY", ":4242"}}}) {
-        SCOPED_TRACE(::testing::PrintToString(env));
+    TempDir runtime;
+    writeFile(runtime / "wayland-0", "");  // not a socket
+    TempDir deadRuntime;
+    ASSERT_NO_FATAL_FAILURE(makeDeadSocket(deadRuntime / "wayland-0"));
+    ASSERT_NO_FATAL_FAILURE(makeDeadSocket(deadRuntime / "elsewhere"));
+    const std::string none =
+        "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
+        "SDL_VIDEODRIVER)\n";
+    const std::string tried = "Couldn't initialize SDL: no display could be opened (tried ";
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, none},
+        {{{"TERM", "xterm"}}, none},
+        // An X display that nobody serves.
+        {{{"DISPLAY", ":4242"}}, tried + "x11)\n"},
+        // No path to a socket, or no socket there: Wayland is not offered.
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, none},
+        {{{"XDG_RUNTIME_DIR", runtime.path()}}, none},
+        // A compositor that is gone, at the default name, another or a path.
+        {{{"XDG_RUNTIME_DIR", deadRuntime.path()}}, tried + "wayland)\n"},
+        {{{"XDG_RUNTIME_DIR", deadRuntime.path()}, {"WAYLAND_DISPLAY", "elsewhere"}},
+         tried + "wayland)\n"},
+        {{{"WAYLAND_DISPLAY", deadRuntime / "elsewhere"}}, tried + "wayland)\n"},
+        {{{"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", deadRuntime.path()}},
+         tried + "x11, wayland)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.env));
         ChildProcess::Options preview = fontglanceRun({kFont}, "");
-        preview.env.insert(env.begin(), env.end());
+        preview.env.insert(c.env.begin(), c.env.end());
         const RunResult p = runToEnd(preview);
         EXPECT_EQ(p.status, 2);
         EXPECT_EQ(p.out, "");
-        EXPECT_EQ(p.err,
-                  "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
-                  "SDL_VIDEODRIVER)\n");
+        EXPECT_EQ(p.err, c.err);
 
         TempDir dir;
         ChildProcess::Options dump = fontglanceRun({"-dump", kFont}, "");
-        dump.env.insert(env.begin(), env.end());
+        dump.env.insert(c.env.begin(), c.env.end());
         dump.workDir = dir.path();
         const RunResult d = runToEnd(dump);
         EXPECT_EQ(d.status, 0);

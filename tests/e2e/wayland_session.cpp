@@ -7,7 +7,8 @@
 
 namespace {
 
-const char* const kSocket = "wayland-fontglance-test";
+// The default name: the runtime directory is the test's own.
+const char* const kSocket = "wayland-0";
 
 }  // namespace
 

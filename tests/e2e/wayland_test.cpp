@@ -39,9 +39,13 @@ class WaylandPreview : public ::testing::Test {
     const PreviewWindow& output() const { return weston_->output(); }
 
     // Starts a preview of "Hello" at 24 pt; true once its first frame shows.
-    bool start(const std::map<std::string, std::string>& env = {}) {
-        ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"}, "wayland");
+    // Without the driver named, the program finds the compositor by its
+    // socket in XDG_RUNTIME_DIR, under the default name.
+    bool start(const std::map<std::string, std::string>& env = {}, bool driverNamed = true) {
+        ChildProcess::Options run =
+            fontglanceRun({kFont, "24", "Hello"}, driverNamed ? "wayland" : "");
         for (const auto& [name, value] : weston_->clientEnvironment()) run.env[name] = value;
+        if (!driverNamed) run.env.erase("WAYLAND_DISPLAY");
         for (const auto& [name, value] : env) run.env[name] = value;
         run.env["LC_ALL"] = "C.UTF-8";
         app_ = std::make_unique<ChildProcess>(run);
@@ -120,6 +124,17 @@ TEST_F(WaylandPreview, RepaintsWhatWasCoveredOrUnmapped) {
     kill(app_->pid(), SIGTERM);
     EXPECT_EQ(app_->wait(), -1);
     EXPECT_EQ(app_->signal(), SIGTERM);
+    EXPECT_EQ(app_->err(), "");
+}
+
+// A dead X display offered first: the compositor is found after it, and
+// nothing is said about the display that failed.
+TEST_F(WaylandPreview, FoundByItsDefaultSocketAfterADeadX11Display) {
+    ASSERT_TRUE(start({{"DISPLAY", ":4242"}}, false));
+    output().key(true);
+    output().key(false);
+    EXPECT_EQ(app_->wait(), 0);
+    EXPECT_FALSE(app_->hung());
     EXPECT_EQ(app_->err(), "");
 }
 

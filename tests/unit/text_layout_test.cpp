@@ -79,6 +79,25 @@ TEST(DisplayDriversToTry, OnlyDisplaysAPersonSeesInSdlsOrder) {
         EXPECT_EQ(displayDriversToTry(c.facts), c.drivers) << ::testing::PrintToString(c.drivers);
 }
 
+TEST(DisplayDriversToTry, WaylandSocketWhereAClientWouldConnect) {
+    EXPECT_EQ(waylandSocketPath(nullptr, "/run/user/1000"), "/run/user/1000/wayland-0");
+    EXPECT_EQ(waylandSocketPath("", "/run/user/1000"), "/run/user/1000/wayland-0");
+    EXPECT_EQ(waylandSocketPath("wayland-1", "/run/user/1000"), "/run/user/1000/wayland-1");
+    EXPECT_EQ(waylandSocketPath("/tmp/w", nullptr), "/tmp/w");
+    EXPECT_EQ(waylandSocketPath("wayland-1", nullptr), "");
+    EXPECT_EQ(waylandSocketPath(nullptr, ""), "");
+}
+
+TEST(DisplayDriversToTry, NoDisplayMessageSaysWhatWasTried) {
+    EXPECT_EQ(noDisplayMessage({}),
+              "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
+              "SDL_VIDEODRIVER)\n");
+    EXPECT_EQ(noDisplayMessage({"x11"}),
+              "Couldn't initialize SDL: no display could be opened (tried x11)\n");
+    EXPECT_EQ(noDisplayMessage({"x11", "wayland", "kmsdrm"}),
+              "Couldn't initialize SDL: no display could be opened (tried x11, wayland, kmsdrm)\n");
+}
+
 TEST(DisplayDriversToTry, OnlyX11SkipsTheComposeTable) {
     EXPECT_TRUE(driverReadsXlibComposeTable("x11"));
     EXPECT_TRUE(driverReadsXlibComposeTable("X11"));
