@@ -6,7 +6,7 @@ _fontglance()
     _init_completion || return
 
     case $prev in
-        -outline | -fgcol | -bgcol)
+        -outline | -index | -fgcol | -bgcol)
             return # a number or r,g,b: nothing to offer
             ;;
     esac
@@ -17,7 +17,7 @@ _fontglance()
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            -outline | -fgcol | -bgcol) ((i++)) ;;
+            -outline | -index | -fgcol | -bgcol) ((i++)) ;;
             -*) ;;
             *) return ;;
         esac
@@ -25,14 +25,14 @@ _fontglance()
 
     if [[ $cur == -* ]]; then
         local opts="-solid -utf8 -unicode -b -i -u -s -outline -hintlight -hintmono
-            -hintnone -nokerning -fgcol -bgcol -dump"
+            -hintnone -nokerning -index -fgcol -bgcol -dump"
         ((cword == 1)) && opts+=" --help --version"
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
         return
     fi
 
-    # The formats FreeType opens.
-    _filedir '@(ttf|otf|ttc|otc|pfb|pfa|t1|afm|pcf|pcf.gz|bdf|bdf.gz|woff|woff2|pfr|fnt|fon|dfont)'
+    # The formats the font library opens as fonts (not .afm: metrics only).
+    _filedir '@(ttf|otf|ttc|otc|otb|pfb|pfa|t1|pcf|pcf.gz|bdf|bdf.gz|woff|woff2|pfr|fnt|fon|dfont)'
 } &&
     complete -F _fontglance fontglance
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -13,6 +14,24 @@ void endIfInterrupted(const PreviewOptions& options) {
         endDumpIfInterrupted();
     else
         endPreviewIfInterrupted();
+}
+
+// Face 0 through the plain call; another through the call that takes an index,
+// never one the library would read as a named instance of a variable font.
+TTF_Font* openFace(const char* path, int size, long index) {
+    if (index == 0) return TTF_OpenFont(path, size);
+    if (index > kMaxFaceIndex) return nullptr;
+    return TTF_OpenFontIndex(path, size, index);
+}
+
+// How many faces the file holds, as its first face says; 0 when even that one
+// cannot be opened (its error then stands for the file's).
+long facesIn(const char* path, int size) {
+    TTF_Font* first = TTF_OpenFont(path, size);
+    if (first == nullptr) return 0;
+    const long faces = TTF_FontFaces(first);
+    TTF_CloseFont(first);
+    return faces;
 }
 
 }  // namespace
@@ -38,12 +57,23 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
         shutdownAndExit(kStatusFailed);
     }
     endIfInterrupted(options);
-    TTF_Font* font = TTF_OpenFont(options.fontPath, size);
+    TTF_Font* font = openFace(options.fontPath, size, options.faceIndex);
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
     endIfInterrupted(options);
+    std::string error = font == nullptr ? SDL_GetError() : "";
+    if (font == nullptr && options.faceIndex > 0) {
+        const long faces = facesIn(options.fontPath, size);
+        if (faces > 0 && options.faceIndex >= faces) {
+            std::fprintf(stderr,
+                         "Couldn't load %d pt font from %s: no face %ld (the file holds %ld)\n",
+                         size, options.fontPath, options.faceIndex, faces);
+            shutdownAndExit(kStatusFailed);
+        }
+        if (faces == 0) error = SDL_GetError();  // the file, not only the face, is unusable
+    }
     if (font == nullptr) {
         std::fprintf(stderr, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
-                     SDL_GetError());
+                     error.c_str());
         shutdownAndExit(kStatusFailed);
     }
     runResources().font = font;

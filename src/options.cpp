@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -52,7 +53,21 @@ bool readColor(const char* text, SDL_Color& color) {
     return true;
 }
 
-enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Dump, Fg, Bg };
+// A whole number of 0 or more, digits only, that fits a long.
+bool readFaceIndex(const char* text, long& index) {
+    if (*text == '\0') return false;
+    long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        const int digit = *p - '0';
+        if (value > (LONG_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    index = value;
+    return true;
+}
+
+enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Index, Dump, Fg, Bg };
 
 struct OptionRow {
     const char* name;
@@ -81,6 +96,8 @@ const OptionRow kOptionTable[] = {
     {"-hintmono", Action::Hinting, 2, nullptr, nullptr},
     {"-hintnone", Action::Hinting, 3, nullptr, nullptr},
     {"-nokerning", Action::NoKerning, 0, nullptr, "turn kerning off"},
+    {"-index", Action::Index, 0, "n",
+     "the face of a font collection (.ttc, .otc) to open, counting from 0 (default 0)"},
     {"-fgcol", Action::Fg, 0, "r,g,b",
      "text and background colours (default black on white); each value's low 8 bits"},
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
@@ -105,6 +122,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::NoKerning: o.kerning = 0; return 1;
         case Action::Dump: o.dump = true; return 1;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
+        case Action::Index: return value != nullptr && readFaceIndex(value, o.faceIndex) ? 2 : 0;
         case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
         case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
     }
@@ -133,7 +151,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv) {
 std::string usageLine(const char* invocationName) {
     return std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance") +
            " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
-           "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+           "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
            "<font>.ttf [ptsize] [text]\n";
 }
 

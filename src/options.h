@@ -19,6 +19,7 @@ struct PreviewOptions {
     int hinting = 0;  // TTF_HINTING_*
     int kerning = 1;
     bool dump = false;
+    long faceIndex = 0;  // the face of a collection, counting from 0
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
     const char* fontPath = nullptr;
@@ -28,6 +29,10 @@ struct PreviewOptions {
 
 // The library computes outline * 64 in an int; beyond this it overflows.
 constexpr int kMaxOutline = 33554431;
+
+// Face indexes the font library reads as faces: above this, FreeType takes
+// the upper bits for a named instance of a variable font.
+constexpr long kMaxFaceIndex = 65535;
 
 // One "%d" conversion as the C library's scanner reads it: optional white
 // space, optional sign, at least one digit. The value saturates far beyond

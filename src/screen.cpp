@@ -60,10 +60,11 @@ std::string utf8FromCharset(const std::string& text, const char* charset) {
     return out;
 }
 
-std::string windowTitle(const char* fontPath, int pointSize) {
+std::string windowTitle(const char* fontPath, int pointSize, long faceIndex) {
     const char* slash = std::strrchr(fontPath, '/');
     const char* name = slash != nullptr ? slash + 1 : fontPath;
-    return utf8FromCharset(name, "") + " " + std::to_string(pointSize) + " pt - fontglance";
+    const std::string face = faceIndex != 0 ? ":" + std::to_string(faceIndex) : "";
+    return utf8FromCharset(name, "") + face + " " + std::to_string(pointSize) + " pt - fontglance";
 }
 
 std::string captionText(const char* fontPath) { return std::string("Font file: ") + fontPath; }
@@ -85,7 +86,9 @@ void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* scr
 
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
     // Before the mode is set, so that the window is created with its title.
-    SDL_WM_SetCaption(windowTitle(options.fontPath, pointSizeFor(options)).c_str(), "fontglance");
+    SDL_WM_SetCaption(
+        windowTitle(options.fontPath, pointSizeFor(options), options.faceIndex).c_str(),
+        "fontglance");
     SDL_Surface* screen = SDL_SetVideoMode(640, 480, 8, SDL_SWSURFACE);
     if (screen == nullptr) {
         reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");

@@ -22,8 +22,8 @@ std::string captionText(const char* fontPath);
 std::string utf8FromCharset(const std::string& text, const char* charset);
 
 // "<file name> <size> pt - fontglance": the path's last component, in UTF-8
-// from the locale's encoding.
-std::string windowTitle(const char* fontPath, int pointSize);
+// from the locale's encoding, with ":<index>" after it for a face other than 0.
+std::string windowTitle(const char* fontPath, int pointSize, long faceIndex);
 
 // Titles the window, sets the 640x480x8 mode, loads the palette, clears to the
 // background and draws the caption; on a refused mode reports and ends the run

@@ -102,7 +102,7 @@ std::vector<std::string> messagePatterns() {
         for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end; ++m) {
             std::string text = std::regex_replace((*m)[1].str(), std::regex("\\\\n$"), "");
             text = std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&");
-            patterns.push_back(std::regex_replace(text, std::regex("%h?[ds]"), ".+?"));
+            patterns.push_back(std::regex_replace(text, std::regex("%[hl]?[ds]"), ".+?"));
         }
     }
     return patterns;

@@ -133,6 +133,73 @@ TEST(GlyphDump, SolidEncodingAndTextHaveNoEffect) {
         EXPECT_EQ(readFile(unicode / name), readFile(plain / name)) << name;
 }
 
+// -index chooses the face of a collection: its dump is that face's own, byte
+// for byte; past the last face the run says how many the file holds.
+TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
+    const std::string why = whyNoFontTools();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir fonts;
+    const std::string collection = fonts / "two.ttc";
+    const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
+    ASSERT_EQ(made.status, 0) << made.err;
+    struct Face {
+        std::vector<std::string> options;
+        std::string ownFile;
+    };
+    for (const Face& f :
+         {Face{{}, kFont}, Face{{"-index", "0"}, kFont}, Face{{"-index", "1"}, SERIF_BOLD_FONT}}) {
+        SCOPED_TRACE(::testing::PrintToString(f.options));
+        TempDir own, chosen;
+        ASSERT_EQ(dumpIn(own, {f.ownFile, "24"}).status, 0);
+        std::vector<std::string> args = f.options;
+        args.insert(args.end(), {collection, "24"});
+        const RunResult r = dumpIn(chosen, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(listDir(chosen.path()), allGlyphFiles());
+        for (const std::string& name : allGlyphFiles())
+            EXPECT_EQ(readFile(chosen / name), readFile(own / name)) << name;
+    }
+    // Past the last face, counted by the first; beyond what a face index can
+    // be (the library would read a variable font's named instance); a single font.
+    const std::vector<std::string> missingFace = {
+        "SDL_Init",      "TTF_Init", "TTF_OpenFontIndex", "TTF_OpenFont",
+        "TTF_CloseFont", "TTF_Quit", "SDL_Quit"};
+    struct Missing {
+        std::string index, path, err;
+        std::vector<std::string> calls;
+    };
+    const std::string load = "Couldn't load 18 pt font from ";
+    for (const Missing& m :
+         {Missing{"2", collection, load + collection + ": no face 2 (the file holds 2)\n",
+                  missingFace},
+          Missing{
+              "65536",
+              collection,
+              load + collection + ": no face 65536 (the file holds 2)\n",
+              {"SDL_Init", "TTF_Init", "TTF_OpenFont", "TTF_CloseFont", "TTF_Quit", "SDL_Quit"}},
+          Missing{"1", kFont, load + kFont + ": no face 1 (the file holds 1)\n", missingFace},
+          Missing{"1",
+                  "/no/such.ttc",
+                  load + "/no/such.ttc: Couldn't open /no/such.ttc\n",
+                  {"SDL_Init", "TTF_Init", "TTF_OpenFontIndex", "TTF_OpenFont", "TTF_Quit",
+                   "SDL_Quit"}}}) {
+        SCOPED_TRACE(m.index + " " + m.path);
+        for (const bool dump : {true, false}) {
+            TempDir dir;
+            ChildProcess::Options run = fontglanceRun({"-index", m.index, m.path});
+            if (dump) run.argv.insert(run.argv.begin() + 1, "-dump");
+            run.workDir = dir.path();
+            injectFaults(run, "", dir / "calls.log");
+            const RunResult r = runToEnd(run);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, m.err);
+            EXPECT_EQ(readLines(dir / "calls.log"), m.calls);
+        }
+    }
+}
+
 TEST(GlyphDump, ExistingFilesAndLinksAreReplacedNeverFollowed) {
     TempDir dir;
     writeFile(dir / "glyph-48.bmp", std::string(100000, 'x'));

@@ -54,6 +54,7 @@ struct FirstFrame {
     std::vector<Uint16> units;  // what the converter gives, for -unicode
     std::string fontPath = kFont;
     std::map<std::string, std::string> env = {};  // over the run's own
+    std::string faceFile = "";  // the font file of the face shown, when not fontPath
 };
 
 void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
@@ -66,7 +67,7 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     for (const auto& [name, value] : c.env) run.env[name] = value;
     ChildProcess app(run);
 
-    InProcessFont font(c.fontPath.c_str(), c.look.size);
+    InProcessFont font((c.faceFile.empty() ? c.fontPath : c.faceFile).c_str(), c.look.size);
     TextLook captionLook = c.look;
     captionLook.encoding = TextEncoding::Latin1;
     SDL_Surface* caption = renderLook(font.get(), captionLook, "Font file: " + c.fontPath);
@@ -172,6 +173,32 @@ TEST(Preview, FirstFrameForEachLook) {
         {"TeX symbols", {}, TextLook{}, nullptr, {}, "/usr/share/fonts/truetype/lyx/cmsy10.ttf"},
     };
     for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+}
+
+// The face -index chooses is the one shown, and the title names it.
+TEST(Preview, FaceOfACollectionIsShownAndTitled) {
+    const std::string why = whyNoFontTools();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir fonts;
+    const std::string collection = fonts / "two.ttc";
+    const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
+    ASSERT_EQ(made.status, 0) << made.err;
+    XServer x;
+    TextLook look;
+    look.size = 24;
+    expectFirstFrame(
+        x, {"second face", {"-index", "1"}, look, "Hello", {}, collection, {}, SERIF_BOLD_FONT},
+        true);
+    for (const auto& [index, title] :
+         {std::pair{"1", "two.ttc:1 24 pt - fontglance"}, {"0", "two.ttc 24 pt - fontglance"}}) {
+        ChildProcess app(previewRun(x, {"-index", index, collection, "24", "x"}));
+        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+        PreviewWindow window(x, seconds(10));
+        ASSERT_TRUE(window.found());
+        EXPECT_EQ(window.property("_NET_WM_NAME"), title);
+        window.requestClose();
+        EXPECT_EQ(app.wait(), 0);
+    }
 }
 
 // -unicode converts from the locale's own encoding: the same byte is another

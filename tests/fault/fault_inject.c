@@ -133,10 +133,27 @@ void TTF_Quit(void) {
     ((void (*)(void))next("TTF_Quit"))();
 }
 
+/* TTF_OpenFont ends in a tail call of TTF_OpenFontIndex, which then looks
+ * like a call of the program's own. */
+static int insideOpenFont = 0;
+
 TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
     logCall("TTF_OpenFont");
     FAIL_WITH("TTF_OpenFont", NULL);
-    return ((TTF_Font * (*)(const char*, int)) next("TTF_OpenFont"))(file, ptsize);
+    insideOpenFont = 1;
+    TTF_Font* font = ((TTF_Font * (*)(const char*, int)) next("TTF_OpenFont"))(file, ptsize);
+    insideOpenFont = 0;
+    return font;
+}
+
+TTF_Font* TTF_OpenFontIndex(const char* file, int ptsize, long index) {
+    if (insideOpenFont)
+        return ((TTF_Font * (*)(const char*, int, long)) next("TTF_OpenFontIndex"))(file, ptsize,
+                                                                                    index);
+    logCall("TTF_OpenFontIndex");
+    FAIL_WITH("TTF_OpenFontIndex", NULL);
+    return ((TTF_Font * (*)(const char*, int, long)) next("TTF_OpenFontIndex"))(file, ptsize,
+                                                                                index);
 }
 
 void TTF_CloseFont(TTF_Font* font) {

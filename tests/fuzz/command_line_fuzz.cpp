@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -101,6 +102,18 @@ Reference referenceParse(int argc, char** argv) {
             r.o.kerning = 0;
         else if (a == "-dump")
             r.o.dump = true;
+        else if (a == "-index") {
+            if (value == nullptr || *value == '\0') return r;
+            long long index = 0;
+            for (const char* p = value; *p != '\0'; ++p) {
+                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
+                if (index > (LLONG_MAX - (*p - '0')) / 10 || index * 10 + (*p - '0') > LONG_MAX)
+                    return r;
+                index = index * 10 + (*p - '0');
+            }
+            r.o.faceIndex = static_cast<long>(index);
+            used = 2;
+        }
         else if (a == "-outline") {
             if (value == nullptr) return r;
             const Number n = readNumber(value);
@@ -145,6 +158,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
+    CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
     if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
     if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));
 }
@@ -198,7 +212,9 @@ bool iconvAcceptsUtf8(const char* text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const OptionSpec& spec : optionSpecs()) {
         std::vector<std::string> args = {"fontglance", spec.name};
-        if (spec.valueName != nullptr) args.push_back("1,2,3");
+        // A value of the kind its name says: three numbers for r,g,b, else one.
+        if (spec.valueName != nullptr)
+            args.push_back(std::string(spec.valueName) == "r,g,b" ? "1,2,3" : "1");
         args.push_back("f.ttf");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

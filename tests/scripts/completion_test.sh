@@ -33,7 +33,7 @@ expect() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff notes.txt k.otf.txt
+touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metrics.afm notes.txt k.otf.txt
 mkdir fonts
 
 expect "fontglance -hint" "-hintlight -hintmono -hintnone"
@@ -47,9 +47,11 @@ expect "fontglance --help a" ""
 expect "fontglance -outline " ""
 expect "fontglance -fgcol " ""
 expect "fontglance -b -bgcol " ""
-expect "fontglance -outline 2 -" "$(printf '%s\n' -b -bgcol -dump -fgcol -hintlight -hintmono -hintnone -i -nokerning -outline -s -solid -u -unicode -utf8 | sort | tr '\n' ' ' | sed 's/ $//')"
-expect "fontglance " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff"
-expect "fontglance -dump -outline 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff"
+expect "fontglance -index " ""
+expect "fontglance -outline 2 -" "$(printf '%s\n' -b -bgcol -dump -fgcol -hintlight -hintmono -hintnone -i -index -nokerning -outline -s -solid -u -unicode -utf8 | sort | tr '\n' ' ' | sed 's/ $//')"
+expect "fontglance " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance -dump -outline 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance -index 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance a" "a.ttf"
 expect "fontglance a.ttf " ""
 expect "fontglance -b a.ttf 12 " ""

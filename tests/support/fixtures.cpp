@@ -12,7 +12,7 @@
 
 const char* const kUsageTail =
     " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
-    "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+    "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
     "<font>.ttf [ptsize] [text]\n";
 
 ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::string& videoDriver) {
@@ -42,6 +42,37 @@ void injectFaults(ChildProcess::Options& run, const std::string& fail, const std
     run.env["LD_PRELOAD"] = FAULT_PRELOAD;
     run.env["FAULT_FAIL"] = fail;
     run.env["FAULT_LOG"] = log;
+}
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+}  // namespace
+
+RunResult runFontTools(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {kPython, "-c", program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runCommand(argv);
+}
+
+std::string whyNoFontTools() {
+    if (access(kPython, X_OK) != 0) return std::string(kPython) + " is missing (package python3)";
+    if (runFontTools("import fontTools", {}).status != 0)
+        return "fontTools is missing (package python3-fonttools)";
+    return "";
+}
+
+RunResult makeCollection(const std::vector<std::string>& faces, const std::string& path) {
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), faces.begin(), faces.end());
+    return runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont, TTCollection\n"
+        "c = TTCollection()\n"
+        "c.fonts = [TTFont(f) for f in sys.argv[2:]]\n"
+        "c.save(sys.argv[1])\n",
+        args);
 }
 
 TempDir::TempDir() : path_("/tmp/fontglance-test-XXXXXX") {

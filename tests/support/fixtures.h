@@ -23,6 +23,16 @@ RunResult runCommand(const std::vector<std::string>& argv);
 // fail (may be empty), log the file that receives the resource calls.
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log);
 
+// Empty where fontTools (Debian's python3-fonttools) can make test fonts; else why not.
+std::string whyNoFontTools();
+
+// Runs a Python program with fontTools importable (Debian's own interpreter,
+// whose modules python3-fonttools installs); args become sys.argv[1:].
+RunResult runFontTools(const std::string& program, const std::vector<std::string>& args);
+
+// A font collection at path holding the faces of the given font files, in order.
+RunResult makeCollection(const std::vector<std::string>& faces, const std::string& path);
+
 // A fresh directory under /tmp, removed with everything in it at the end of its scope.
 class TempDir {
   public:

@@ -30,10 +30,11 @@ std::string describe(const PreviewOptions& o) {
     std::ostringstream s;
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
-      << " dump=" << o.dump << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << ","
-      << int(o.foreground.b) << "," << int(o.foreground.unused) << " bg=" << int(o.background.r)
-      << "," << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
-      << " font=" << str(o.fontPath) << " size=" << str(o.sizeArg) << " text=" << str(o.textArg);
+      << " dump=" << o.dump << " index=" << o.faceIndex << " fg=" << int(o.foreground.r) << ","
+      << int(o.foreground.g) << "," << int(o.foreground.b) << "," << int(o.foreground.unused)
+      << " bg=" << int(o.background.r) << "," << int(o.background.g) << "," << int(o.background.b)
+      << "," << int(o.background.unused) << " font=" << str(o.fontPath)
+      << " size=" << str(o.sizeArg) << " text=" << str(o.textArg);
     return s.str();
 }
 
@@ -78,6 +79,12 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
         {{"-outline", "1", "-outline", "2", "f.ttf"}, [](PreviewOptions& o) { o.outline = 2; }},
         {{"-outline", "33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = 33554431; }},
         {{"-outline", "-33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = -33554431; }},
+        // a face: digits only, the last one given
+        {{"-index", "1", "f.ttc"},
+         [](PreviewOptions& o) { o.faceIndex = 1, o.fontPath = "f.ttc"; }},
+        {{"-index", "007", "-index", "0", "f.ttf"}, [](PreviewOptions& o) { o.faceIndex = 0; }},
+        {{"-index", "9223372036854775807", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = 9223372036854775807; }},
         // "%d,%d,%d": low 8 bits, white space before each integer, extra ignored
         {{"-fgcol", "300,-1,0", "f.ttf"},
          [](PreviewOptions& o) {
@@ -153,6 +160,16 @@ TEST(ParseOptions, UsageFailures) {
         {"-bgcol", "a,b,c", "f.ttf"},
         {"-bgcol", "1,2,3"},
         {"-solid", "-fgcol", "1,2,3"},
+        // not a whole number of 0 or more, or more than a long holds
+        {"-index", "f.ttf"},
+        {"-index", "", "f.ttf"},
+        {"-index", "-1", "f.ttf"},
+        {"-index", "+1", "f.ttf"},
+        {"-index", " 1", "f.ttf"},
+        {"-index", "1x", "f.ttf"},
+        {"-index", "1.5", "f.ttf"},
+        {"-index", "9223372036854775808", "f.ttf"},
+        {"-index"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -168,7 +185,7 @@ TEST(ParseOptions, NoArgumentVectorAtAll) {
 TEST(UsageLine, NamesTheInvocationExactly) {
     const std::string tail =
         " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
-        "[-hintlight|-hintmono|-hintnone] [-nokerning] [-fgcol r,g,b] [-bgcol r,g,b] "
+        "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
         "<font>.ttf [ptsize] [text]\n";
     EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
     EXPECT_EQ(usageLine(""), "Usage: " + tail);
@@ -194,7 +211,9 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         const std::string words =
             spec.valueName != nullptr ? std::string(spec.name) + " " + spec.valueName : spec.name;
         std::vector<std::string> args = {spec.name};
-        if (spec.valueName != nullptr) args.push_back("1,2,3");
+        // A value of the kind its name says: three numbers for r,g,b, else one.
+        if (spec.valueName != nullptr)
+            args.push_back(std::string(spec.valueName) == "r,g,b" ? "1,2,3" : "1");
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {

@@ -67,9 +67,11 @@ TEST(WindowTitle, FileNameInUtf8AndThePointSize) {
     for (const Case& c : cases)
         EXPECT_EQ(utf8FromCharset(c.text, c.charset), c.utf8) << c.text << " in " << c.charset;
     // The locale here is C, whose charset is ASCII.
-    EXPECT_EQ(windowTitle("/usr/share/fonts/My Font.ttf", 18), "My Font.ttf 18 pt - fontglance");
-    EXPECT_EQ(windowTitle("plain.otf", 65535), "plain.otf 65535 pt - fontglance");
-    EXPECT_EQ(windowTitle("dir/\xe9.ttf", 7), "\xef\xbf\xbd.ttf 7 pt - fontglance");
+    EXPECT_EQ(windowTitle("/usr/share/fonts/My Font.ttf", 18, 0), "My Font.ttf 18 pt - fontglance");
+    EXPECT_EQ(windowTitle("plain.otf", 65535, 0), "plain.otf 65535 pt - fontglance");
+    EXPECT_EQ(windowTitle("dir/\xe9.ttf", 7, 0), "\xef\xbf\xbd.ttf 7 pt - fontglance");
+    EXPECT_EQ(windowTitle("/f/NotoSansCJK-Regular.ttc", 24, 2),
+              "NotoSansCJK-Regular.ttc:2 24 pt - fontglance");
 }
 
 TEST(Centring, TruncatesTowardZeroAndCarriesTheSize) {
