@@ -7,8 +7,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -113,8 +113,7 @@ Reference referenceParse(int argc, char** argv) {
             }
             r.o.faceIndex = static_cast<long>(index);
             used = 2;
-        }
-        else if (a == "-outline") {
+        } else if (a == "-outline") {
             if (value == nullptr) return r;
             const Number n = readNumber(value);
             if (!n.read || !n.fits || n.value < -kMaxOutline || n.value > kMaxOutline) return r;
