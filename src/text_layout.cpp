@@ -14,7 +14,7 @@ bool lineStaysInImage(const std::vector<LineGlyph>& line) {
         const LineGlyph& g = line[i];
         if (i == 0 && g.minX < 0) shift = -g.minX;
         pen += g.kerning;
-        if (shift + pen + g.minX < 0) return false;
+        if (g.writes && shift + pen + g.minX < 0) return false;
         pen += g.advance;
     }
     return true;
@@ -55,6 +55,29 @@ std::vector<Uint16> utf8Units(const char* text) {
     return units;
 }
 
+namespace {
+
+// True when the library would put some pixel of the glyph into the image: it
+// has ink and some of its rows fall inside the image's. The rows are where
+// the metrics put them (the ascent less the glyph's top, the stroke around
+// it); drawn alone it must then leave the image blank too, which also covers
+// fonts that the library places otherwise (bitmap strikes).
+bool glyphWrites(TTF_Font* font, Uint16 ch, int minX, int maxX, int minY, int maxY) {
+    if (maxX <= minX || maxY <= minY) return false;
+    const int outline = TTF_GetFontOutline(font);
+    const int top = TTF_FontAscent(font) - maxY - outline;
+    const int bottom = TTF_FontAscent(font) - minY + outline;
+    if (bottom > 0 && top < TTF_FontHeight(font)) return true;
+    const Uint16 alone[] = {ch, 0};
+    SDL_Surface* image = TTF_RenderUNICODE_Shaded(font, alone, {255, 255, 255, 0}, {0, 0, 0, 0});
+    if (image == nullptr) return true;  // cannot tell: counted
+    const bool blank = imageIsBlank(image);
+    SDL_FreeSurface(image);
+    return !blank;
+}
+
+}  // namespace
+
 bool unitsStayInImage(TTF_Font* font, const Uint16* units) {
     // The image is as high as the font; damaged metrics can make that negative,
     // and the library would then ask for an impossible image.
@@ -66,6 +89,7 @@ bool unitsStayInImage(TTF_Font* font, const Uint16* units) {
         LineGlyph g;
         int minY = 0, maxX = 0, maxY = 0;
         if (TTF_GlyphMetrics(font, ch, &g.minX, &maxX, &minY, &maxY, &g.advance) != 0) break;
+        g.writes = glyphWrites(font, ch, g.minX, maxX, minY, maxY);
         const int index = TTF_GlyphIsProvided(font, ch);  // the glyph's index
         if (kerning && previous != 0 && index != 0)
             g.kerning = TTF_GetFontKerningSize(font, previous, index);

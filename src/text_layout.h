@@ -9,7 +9,9 @@
 // moves the whole line right by the first glyph's -minx when that is negative,
 // adds each pair's kerning, writes each glyph at pen + minx, then adds the
 // glyph's advance. Nothing stops a glyph from landing left of the image: the
-// library then writes before its pixels, or into the row above.
+// library then writes before its pixels, or into the row above. It skips the
+// rows of a glyph that fall above or below the image, so a glyph all of whose
+// rows do, or one without ink, writes nothing wherever it lands.
 
 // One glyph of a line: its metrics and its kerning with the glyph before it
 // (0 for the first, or when kerning is off or either glyph is missing).
@@ -17,9 +19,11 @@ struct LineGlyph {
     int minX = 0;
     int advance = 0;
     int kerning = 0;
+    bool writes = true;  // false when the library writes none of its pixels
 };
 
-// True when every glyph of the line starts at or right of the image's left edge.
+// True when every glyph of the line that writes starts at or right of the
+// image's left edge.
 bool lineStaysInImage(const std::vector<LineGlyph>& line);
 
 // The 16-bit characters the library draws from units (up to the zero unit):
@@ -34,8 +38,10 @@ std::vector<Uint16> utf8Units(const char* text);
 
 // True when the font library, with the font's present settings, draws every
 // character of the zero-terminated units inside its image (never when the
-// font's height is not positive). Stops looking at a
-// character whose metrics the library cannot give: its render fails too.
+// font's height is not positive). Stops looking at a character whose metrics
+// the library cannot give: its render fails too. A character without ink, or
+// whose rows all fall outside the image's (and which, drawn alone, leaves the
+// image blank), writes nothing and may land anywhere.
 bool unitsStayInImage(TTF_Font* font, const Uint16* units);
 
 // True when the font provides the character, the library gives it a box of

@@ -33,6 +33,13 @@ TEST(LineStaysInImage, FollowsTheLibrarysPenRule) {
         {"negative kerning taken back by a shift", {{-3, 0, 0}, {3, 0, -6}}, true},
         {"kerning pulls later glyphs too", {{0, 2, 0}, {0, 0, -2}, {-1, 0, 0}}, false},
         {"positive kerning makes room", {{0, 0, 0}, {-2, 0, 2}}, true},
+        // A glyph that writes nothing (no ink, or every row clipped) may land anywhere,
+        // but still moves the pen for the glyphs after it.
+        {"nothing written far left", {{0, 5, 0}, {-40, 0, 0, false}}, true},
+        {"kerned far left, nothing written", {{0, 5, 0}, {0, 0, -30, false}, {0, 5, 0}}, false},
+        {"kerned far left and back, nothing written",
+         {{0, 5, 0}, {0, 30, -30, false}, {0, 5, 0}},
+         true},
     };
     for (const Case& c : cases) EXPECT_EQ(lineStaysInImage(c.line), c.inside) << c.name;
 }

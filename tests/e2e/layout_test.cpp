@@ -1,0 +1,137 @@
+// The layout rule held to the font library itself: each text's image, as the
+// library renders it, is its glyphs' own images placed where the rule puts
+// them (rows outside the image skipped, a start left of it running into the
+// row above), and the rule refuses exactly the texts whose glyphs would write
+// left of the image.
+#include "fixtures.h"
+#include "text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// 1000 units to the em, ascent 800, descent 200: "A" an ordinary glyph; "h" ink
+// far left of its pen and above the ascent; "l" ink far left and just above
+// the baseline; "e" no ink, kerned far left after "A".
+const char* const kLayoutFont = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+
+def box(x0, y0, x1, y1):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0))
+    pen.closePath()
+    return pen.glyph()
+
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder([".notdef", "A", "h", "l", "e"])
+fb.setupCharacterMap({ord(c): c for c in "Ahle"})
+fb.setupGlyf({".notdef": box(50, 0, 450, 700), "A": box(100, 0, 500, 700),
+              "h": box(-1500, 1200, -1000, 1400), "l": box(-1500, 50, -1000, 150),
+              "e": TTGlyphPen(None).glyph()})
+fb.setupHorizontalMetrics({".notdef": (500, 50), "A": (600, 100), "h": (0, -1500),
+                           "l": (0, -1500), "e": (500, 0)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "Layout", "styleName": "Regular"})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+kern = newTable("kern")
+kern.version = 0
+table = KernTable_format_0()
+table.version, table.coverage, table.format = 0, 1, 0
+table.kernTable = {("A", "e"): -3000}
+kern.kernTables = [table]
+fb.font["kern"] = kern
+fb.save(sys.argv[1])
+)";
+
+// Where a rebuilt image's glyphs wrote: before the first pixel, or left of the
+// image into the row above.
+struct Spill {
+    bool beforeImage = false;
+    bool intoRowAbove = false;
+};
+
+// The bytes of a text image rebuilt from its glyphs' own images at the rule's
+// positions, with the rows outside the image skipped.
+std::vector<Uint8> composed(TTF_Font* font, const std::string& text, int pitch, Spill& spill) {
+    const int height = TTF_FontHeight(font);
+    std::vector<Uint8> bytes(static_cast<size_t>(pitch) * height, 0);
+    int shift = 0, pen = 0, previous = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Uint16 ch = static_cast<unsigned char>(text[i]);
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        TTF_GlyphMetrics(font, ch, &minX, &maxX, &minY, &maxY, &advance);
+        if (i == 0 && minX < 0) shift = -minX;
+        const int index = TTF_GlyphIsProvided(font, ch);
+        if (previous != 0 && index != 0) pen += TTF_GetFontKerningSize(font, previous, index);
+        previous = index;
+        SDL_Surface* glyph = TTF_RenderGlyph_Shaded(font, ch, {0, 0, 0, 0}, {255, 255, 255, 0});
+        const int x = shift + pen + minX;
+        const int y = TTF_FontAscent(font) - maxY;
+        for (int r = 0; glyph != nullptr && r < glyph->h; ++r) {
+            if (y + r < 0 || y + r >= height) continue;
+            for (int c = 0; c < glyph->w; ++c) {
+                const long at = static_cast<long>(y + r) * pitch + x + c;
+                if (at < 0) {
+                    spill.beforeImage = true;
+                    continue;
+                }
+                if (x + c < 0) spill.intoRowAbove = true;
+                bytes[static_cast<size_t>(at)] |=
+                    static_cast<const Uint8*>(glyph->pixels)[r * glyph->pitch + c];
+            }
+        }
+        SDL_FreeSurface(glyph);
+        pen += advance;
+    }
+    return bytes;
+}
+
+TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
+    const std::string why = whyNoFontTools();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string path = dir / "layout.ttf";
+    const RunResult made = runFontTools(kLayoutFont, {path});
+    ASSERT_EQ(made.status, 0) << made.err;
+    struct Case {
+        std::string text;
+        bool drawn;
+        bool inkLeftOfTheImage;  // written into the row above
+    };
+    const std::vector<Case> cases = {
+        {"A", true, false},    {"hA", true, false},  // first: the line moves right by its overhang
+        {"Ah", true, false},   // ink above the ascent, left of the pen: every row skipped
+        {"Al", false, true},   // low ink left of the pen: into the row above
+        {"Ae", true, false},   // no ink, kerned far left
+        {"AeA", false, true},  // the kerning pulls the next glyph left too
+        {"AhlA", false, true},
+    };
+    for (const int size : {12, 24, 40}) {
+        InProcessFont font(path.c_str(), size);
+        ASSERT_NE(font.get(), nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + " at " + std::to_string(size));
+            EXPECT_EQ(unitsStayInImage(font.get(), latin1Units(c.text.c_str()).data()), c.drawn);
+            SDL_Surface* image =
+                TTF_RenderText_Shaded(font.get(), c.text.c_str(), {0, 0, 0, 0}, {255, 255, 255, 0});
+            ASSERT_NE(image, nullptr);
+            Spill spill;
+            const std::vector<Uint8> want = composed(font.get(), c.text, image->pitch, spill);
+            EXPECT_FALSE(spill.beforeImage);  // these texts stay inside the buffer
+            EXPECT_EQ(spill.intoRowAbove, c.inkLeftOfTheImage);
+            const auto* got = static_cast<const Uint8*>(image->pixels);
+            EXPECT_EQ(std::vector<Uint8>(got, got + want.size()), want);
+            SDL_FreeSurface(image);
+        }
+    }
+}
+
+}  // namespace
