@@ -7,17 +7,21 @@ constexpr Uint16 kSwappedMark = 0xFFFE;
 
 }  // namespace
 
-bool lineStaysInImage(const std::vector<LineGlyph>& line) {
+int firstGlyphLeftOfImage(const std::vector<LineGlyph>& line) {
     int shift = 0;  // the first glyph's overhang to the left moves the whole line
     long long pen = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         const LineGlyph& g = line[i];
         if (i == 0 && g.minX < 0) shift = -g.minX;
         pen += g.kerning;
-        if (g.writes && shift + pen + g.minX < 0) return false;
+        if (g.writes && shift + pen + g.minX < 0) return static_cast<int>(i);
         pen += g.advance;
     }
-    return true;
+    return -1;
+}
+
+bool lineStaysInImage(const std::vector<LineGlyph>& line) {
+    return firstGlyphLeftOfImage(line) < 0;
 }
 
 std::vector<Uint16> drawnCharacters(const Uint16* units) {
@@ -83,20 +87,32 @@ bool unitsStayInImage(TTF_Font* font, const Uint16* units) {
     // and the library would then ask for an impossible image.
     if (TTF_FontHeight(font) <= 0) return false;
     const bool kerning = TTF_GetFontKerning(font) != 0;
+    struct Box {
+        Uint16 ch;
+        int maxX, minY, maxY;
+    };
     std::vector<LineGlyph> line;
+    std::vector<Box> boxes;
     int previous = 0;  // glyph index; 0 is the font's missing glyph
     for (const Uint16 ch : drawnCharacters(units)) {
         LineGlyph g;
-        int minY = 0, maxX = 0, maxY = 0;
-        if (TTF_GlyphMetrics(font, ch, &g.minX, &maxX, &minY, &maxY, &g.advance) != 0) break;
-        g.writes = glyphWrites(font, ch, g.minX, maxX, minY, maxY);
+        Box b = {ch, 0, 0, 0};
+        if (TTF_GlyphMetrics(font, ch, &g.minX, &b.maxX, &b.minY, &b.maxY, &g.advance) != 0) break;
         const int index = TTF_GlyphIsProvided(font, ch);  // the glyph's index
         if (kerning && previous != 0 && index != 0)
             g.kerning = TTF_GetFontKerningSize(font, previous, index);
         previous = index;
         line.push_back(g);
+        boxes.push_back(b);
     }
-    return lineStaysInImage(line);
+    // Only a glyph left of the image is looked at closely: it may write nothing.
+    for (int i; (i = firstGlyphLeftOfImage(line)) >= 0;) {
+        const Box& b = boxes[static_cast<size_t>(i)];
+        if (glyphWrites(font, b.ch, line[static_cast<size_t>(i)].minX, b.maxX, b.minY, b.maxY))
+            return false;
+        line[static_cast<size_t>(i)].writes = false;
+    }
+    return true;
 }
 
 bool glyphHasInk(TTF_Font* font, Uint16 ch) {

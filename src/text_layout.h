@@ -22,6 +22,10 @@ struct LineGlyph {
     bool writes = true;  // false when the library writes none of its pixels
 };
 
+// The index of the first glyph that writes and starts left of the image's left
+// edge; -1 when there is none.
+int firstGlyphLeftOfImage(const std::vector<LineGlyph>& line);
+
 // True when every glyph of the line that writes starts at or right of the
 // image's left edge.
 bool lineStaysInImage(const std::vector<LineGlyph>& line);
