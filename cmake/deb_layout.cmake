@@ -9,6 +9,9 @@ set(binary "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/fontglance")
 execute_process(COMMAND gzip -9nf "${share}/man/man1/fontglance.1" COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND gzip -9nc "${CPACK_FONTGLANCE_CHANGELOG}"
                 OUTPUT_FILE "${share}/doc/fontglance/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
+# Debian's copyright file carries the licence; a second copy is lintian's
+# extra-license-file.
+file(REMOVE "${share}/doc/fontglance/LICENSE")
 # CPack's strip keeps the .comment section (the compiler's version), which a
 # package has no use for.
 execute_process(COMMAND strip --remove-section=.comment "${binary}" COMMAND_ERROR_IS_FATAL ANY)

@@ -8,7 +8,7 @@ install(TARGETS fontglance RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/fontglance.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES dist/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME fontglance)
-install(FILES README.md dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME fontglance)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -24,8 +24,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line font previewer over SDL 1.2"
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Give it a font file, a point size and a text: it opens a 640x480 window
 with a 256-colour palette, draws a caption naming the font file and the text
 centred, and prints the font's height and the text's height on standard
-output. Every mouse click stamps the text again; a key press or closing the
-window ends the run.
+output. Every mouse click stamps the text again; a key (not a modifier alone)
+or closing the window ends the run.
 
 With -dump it writes the glyphs of the character codes 48 to 122 as BMP files
 into the current directory instead, without a window. It works with classic

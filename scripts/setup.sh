@@ -1,5 +1,6 @@
 # Sourced by ./run and ./test: installs the Debian packages that are missing
 # (callers may add theirs in EXTRA_PACKAGES) and defines configure_and_build.
+# With FONTGLANCE_NO_INSTALL=1 (the tests' runs of ./run) nothing is installed.
 
 # SDL 1.2's development files come from classic SDL (libsdl1.2-dev) or from
 # sdl12-compat (libsdl1.2-compat-dev, which replaces it): either will do.
@@ -63,4 +64,4 @@ configure_and_build() {
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 sdl_dev=libsdl1.2-dev
 is_installed libsdl1.2-compat-dev && sdl_dev=libsdl1.2-compat-dev
-install_missing $BUILD_PACKAGES $sdl_dev ${EXTRA_PACKAGES:-}
+[ "${FONTGLANCE_NO_INSTALL:-}" = 1 ] || install_missing $BUILD_PACKAGES $sdl_dev ${EXTRA_PACKAGES:-}

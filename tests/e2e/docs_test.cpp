@@ -122,6 +122,7 @@ TEST(Documentation, ReadmeOptionTableIsTheProgramsList) {
 }
 
 TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/man", "man-db"));
     const std::string readme =
         collapsed(std::regex_replace(readmeText(), std::regex("`|\\\\"), ""));
     const std::string man = manPageText();
@@ -150,6 +151,7 @@ TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
 // offered, nothing else; a value is awaited exactly after the options that
 // take one (nothing offered), and after a flag the next word is open again.
 TEST(Completion, OffersTheOptionTable) {
+    SKIP_IF_MISSING(missingFile("/usr/share/bash-completion/bash_completion", "bash-completion"));
     TempDir dir;
     writeFile(dir / "a.ttf", "");
     std::vector<std::vector<std::string>> lines = {{"-"}};

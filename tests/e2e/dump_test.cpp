@@ -76,6 +76,7 @@ RunResult dumpIn(const TempDir& dir, std::vector<std::string> args, const std::s
 }
 
 TEST(GlyphDump, DefaultsWriteExactly75FilesSilently) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/identify", "imagemagick"));
     TempDir dir;
     const RunResult r = dumpIn(dir, {kFont});
     EXPECT_EQ(r.status, 0);
@@ -136,8 +137,7 @@ TEST(GlyphDump, SolidEncodingAndTextHaveNoEffect) {
 // -index chooses the face of a collection: its dump is that face's own, byte
 // for byte; past the last face the run says how many the file holds.
 TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
-    const std::string why = whyNoFontTools();
-    if (!why.empty()) GTEST_SKIP() << why;
+    SKIP_IF_MISSING(whyNoFontTools());
     TempDir fonts;
     const std::string collection = fonts / "two.ttc";
     const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
@@ -254,7 +254,7 @@ TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
 }
 
 TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
-    if (geteuid() != 0) GTEST_SKIP() << "setpriv --reuid needs root";
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (setpriv --reuid needs it)" : "");
     TempDir dir, bin;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
     // A copy the unprivileged user can reach, wherever the build tree is.
@@ -299,7 +299,7 @@ class SmallFileSystem {
 };
 
 TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (mounting a small file system needs it)" : "");
     SmallFileSystem fs("400k");
     ASSERT_TRUE(fs.mounted()) << fs.error();
     const TempDir& dir = fs.dir();
@@ -560,7 +560,7 @@ TEST(GlyphDump, TemporaryFileThatCannotBeRemovedIsNamed) {
 
 // The same in a real append-only directory, where the file system has the attribute.
 TEST(GlyphDump, AppendOnlyDirectoryNamesEveryFileLeft) {
-    if (geteuid() != 0) GTEST_SKIP() << "chattr +a needs root";
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (chattr +a needs it)" : "");
     TempDir dir;
     const RunResult attr = runCommand({"/usr/bin/chattr", "+a", dir.path()});
     if (attr.status != 0) GTEST_SKIP() << "no append-only attribute here: " << attr.err;
@@ -631,6 +631,7 @@ TEST(GlyphDump, HoldsOneGlyphAtATime) {
 // images of nothing although their metrics have ink.
 TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+    SKIP_IF_MISSING(missingFile(font, "fonts-terminus-otb"));
     ASSERT_EQ(access(font.c_str(), R_OK), 0) << "./test installs fonts-terminus-otb";
     TempDir dir;
     const RunResult r = dumpIn(dir, {font});

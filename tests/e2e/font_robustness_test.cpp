@@ -282,6 +282,14 @@ struct LayoutRow {
     int surfacesFreed;  // 0: no caption drawn either
 };
 
+// The fonts of the layout rows, and the packages that bring them.
+std::string missingLayoutFonts() {
+    std::string missing = missingFile(kDseg, "fonts-dseg");
+    if (missing.empty()) missing = missingFile(kTexSymbols, "fonts-lyx");
+    if (missing.empty()) missing = missingFile(kTerminus, "fonts-terminus-otb");
+    return missing;
+}
+
 std::vector<LayoutRow> layoutRows(const std::string& noAdvances) {
     const std::string outside = "Couldn't render text: a glyph would be drawn outside the image\n";
     return {
@@ -307,6 +315,7 @@ std::vector<LayoutRow> layoutRows(const std::string& noAdvances) {
 }
 
 TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
+    SKIP_IF_MISSING(missingLayoutFonts());
     TempDir dir;
     for (const LayoutRow& row : layoutRows(noAdvancesFont(dir))) {
         SCOPED_TRACE(row.name);
@@ -335,6 +344,8 @@ TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
 // no invalid access: the layout check refuses exactly what would.
 TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
     if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
+    SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"));
+    SKIP_IF_MISSING(missingLayoutFonts());
     TempDir dir;
     const std::string noAdvances = noAdvancesFont(dir);
     const std::string damagedPath = dir / "damaged.ttf";
@@ -387,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFont,
 // The font files of the packages ./test installs (tests/font_packages.txt),
 // whatever their format; with FONTGLANCE_ALL_FONTS=1, every font file under
 // /usr/share/fonts instead, for a wider pass on demand.
-std::vector<std::string> fontFilesToTry() {
+std::vector<std::string> fontFilesToTry(std::string& missing) {
     const std::regex fontFile(
         ".*\\.(ttf|otf|ttc|otc|pfb|pfa|t1|pcf|pcf\\.gz|bdf|bdf\\.gz|woff|woff2)",
         std::regex::icase);
@@ -401,7 +412,7 @@ std::vector<std::string> fontFilesToTry() {
             line = std::regex_replace(line, std::regex("\\s*(#.*)?$"), "");
             if (line.empty()) continue;
             const RunResult listed = runCommand({"/usr/bin/dpkg-query", "-L", line});
-            EXPECT_EQ(listed.status, 0) << line << " is not installed: " << listed.err;
+            if (listed.status != 0) missing += (missing.empty() ? "" : ", ") + line;
             for (size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos;
                  at = end + 1)
                 files.push_back(listed.out.substr(at, end - at));
@@ -415,7 +426,10 @@ std::vector<std::string> fontFilesToTry() {
 }
 
 TEST(InstalledFonts, EachEndsWithAStatusFromTheExitTable) {
-    std::vector<std::string> fonts = fontFilesToTry();
+    SKIP_IF_MISSING(missingCommand("/usr/bin/dpkg-query", "dpkg"));
+    std::string missing;
+    std::vector<std::string> fonts = fontFilesToTry(missing);
+    SKIP_IF_MISSING(missing.empty() ? "" : "font packages " + missing);
     std::sort(fonts.begin(), fonts.end());
     // The packages hold one font of each format; without them this proves little.
     for (const char* format :

@@ -95,8 +95,7 @@ std::vector<Uint8> composed(TTF_Font* font, const std::string& text, int pitch, 
 }
 
 TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
-    const std::string why = whyNoFontTools();
-    if (!why.empty()) GTEST_SKIP() << why;
+    SKIP_IF_MISSING(whyNoFontTools());
     TempDir dir;
     const std::string path = dir / "layout.ttf";
     const RunResult made = runFontTools(kLayoutFont, {path});

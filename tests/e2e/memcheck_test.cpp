@@ -17,6 +17,7 @@ class Memcheck : public ::testing::Test {
     void SetUp() override {
         // On SDL 2 it reports thousands of uninitialised reads inside libSDL2 itself.
         if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
+        SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"));
     }
 
     RunResult dump(bool keepSurfaces) {

@@ -172,13 +172,24 @@ TEST(Preview, FirstFrameForEachLook) {
          "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
         {"TeX symbols", {}, TextLook{}, nullptr, {}, "/usr/share/fonts/truetype/lyx/cmsy10.ttf"},
     };
-    for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+    // The rows whose font package is missing are left out, and said at the end.
+    std::string missing;
+    for (const FirstFrame& c : cases) {
+        const char* package = c.fontPath.find("/dseg/") != std::string::npos  ? "fonts-dseg"
+                              : c.fontPath.find("/lyx/") != std::string::npos ? "fonts-lyx"
+                                                                              : "";
+        const std::string gone = *package != '\0' ? missingFile(c.fontPath, package) : "";
+        if (gone.empty())
+            expectFirstFrame(x, c, true);
+        else
+            missing += (missing.empty() ? "" : ", ") + gone;
+    }
+    SKIP_IF_MISSING(missing);
 }
 
 // The face -index chooses is the one shown, and the title names it.
 TEST(Preview, FaceOfACollectionIsShownAndTitled) {
-    const std::string why = whyNoFontTools();
-    if (!why.empty()) GTEST_SKIP() << why;
+    SKIP_IF_MISSING(whyNoFontTools());
     TempDir fonts;
     const std::string collection = fonts / "two.ttc";
     const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
@@ -204,6 +215,8 @@ TEST(Preview, FaceOfACollectionIsShownAndTitled) {
 // -unicode converts from the locale's own encoding: the same byte is another
 // character in each single-byte locale, made here into a private LOCPATH.
 TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
+    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
+    SKIP_IF_MISSING(missingLocaleSources("ru_RU", "KOI8-R"));
     TempDir locales;
     for (const auto& [source, charmap, name] :
          {std::tuple{"en_US", "ISO-8859-1", "en_US.ISO-8859-1"},
@@ -243,6 +256,7 @@ TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
 // encoding, and the size the run uses. _NET_WM_NAME is UTF-8 on both runtimes;
 // WM_NAME is in the locale's encoding on classic SDL and UTF-8 on SDL 2.
 TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
+    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
     TempDir dir;
     TempDir locales;
     const RunResult made = runCommand(

@@ -31,6 +31,7 @@ class WaylandPreview : public ::testing::Test {
     void SetUp() override {
         if (!onSdl12Compat())
             GTEST_SKIP() << "classic SDL 1.2 has no Wayland driver (\"No available video device\")";
+        SKIP_IF_MISSING(missingCommand("/usr/bin/weston", "weston"));
         x_ = std::make_unique<XServer>();
         weston_ = std::make_unique<WestonCompositor>(*x_);
         ASSERT_EQ(weston_->failure(), "");

@@ -12,7 +12,7 @@ rm -rf "$scratch" && mkdir -p "$scratch/empty" || exit 1
 
 # No library pkg-config can find.
 out=$(PKG_CONFIG_LIBDIR="$scratch/empty" PKG_CONFIG_PATH="" \
-    cmake -S "$root" -B "$scratch/no-libraries" -DFONTGLANCE_TESTS=OFF 2>&1)
+    cmake -S "$root" -B "$scratch/no-libraries" -DBUILD_TESTING=OFF 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "configure without libraries succeeded"
 flat=$(tr -s ' \n' ' ' <<<"$out")
@@ -26,10 +26,10 @@ done
 # the installed sdl12-compat library, through a libSDL.so link of its own. SDL_ttf's headers sit beside classic
 # SDL's, so they are reached through a directory that holds only SDL_ttf.h.
 headers="$compat_dev/usr/include/SDL"
-[ -f "$headers/SDL.h" ] || { fail "no unpacked libsdl1.2-compat-dev in $compat_dev"; exit 1; }
+[ -f "$headers/SDL.h" ] || missing "libsdl1.2-compat-dev unpacked in $compat_dev (./test unpacks it)"
 multiarch=$(gcc -print-multiarch)
 library="/usr/lib/$multiarch/sdl12-compat/libSDL-1.2.so.0"
-[ -f "$library" ] || { fail "no sdl12-compat runtime at $library"; exit 1; }
+[ -f "$library" ] || missing "the sdl12-compat runtime $library (package libsdl1.2-compat)"
 version=$(sed -n 's/^Version: *//p' "$compat_dev/usr/lib/$multiarch/pkgconfig/sdl.pc")
 mkdir -p "$scratch/pc" "$scratch/ttf-include" "$scratch/lib"
 ln -s /usr/include/SDL/SDL_ttf.h "$scratch/ttf-include/SDL_ttf.h"
@@ -51,7 +51,7 @@ Cflags: -I$scratch/ttf-include
 PC
 build="$scratch/build"
 PKG_CONFIG_PATH="$scratch/pc" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DFONTGLANCE_TESTS=OFF >/dev/null && cmake --build "$build" -j "$(nproc)" --target fontglance >/dev/null ||
+    -DBUILD_TESTING=OFF >/dev/null && cmake --build "$build" -j "$(nproc)" --target fontglance >/dev/null ||
     { fail "build against sdl12-compat's headers"; exit 1; }
 used=$(cat $(find "$build/CMakeFiles" -name '*.o.d') | tr ' \\' '\n\n' | grep '/SDL_video\.h$' | sort -u)
 [ "$used" = "$headers/SDL_video.h" ] || fail "compiled with other SDL headers: $used"
@@ -60,7 +60,7 @@ runtime=$(LD_LIBRARY_PATH="/usr/lib/$multiarch/sdl12-compat" ldd "$build/fontgla
 grep -q sdl12-compat <<<"$runtime" || fail "not on sdl12-compat: $runtime"
 mkdir "$scratch/dump"
 (cd "$scratch/dump" && LD_LIBRARY_PATH="/usr/lib/$multiarch/sdl12-compat" SDL_VIDEODRIVER=dummy \
-    "$build/fontglance" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) || fail "dump status $?"
+    "$build/fontglance" -dump "$sans_font") || fail "dump status $?"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 
 finish build_test

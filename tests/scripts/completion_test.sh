@@ -4,6 +4,9 @@
 # for the path. Usage: completion_test.sh <completion file>
 set -uo pipefail
 export LC_ALL=C  # one sort order for the candidates
+source "$(dirname "$0")/script_lib.sh"
+[ -f /usr/share/bash-completion/bash_completion ] ||
+    missing "/usr/share/bash-completion/bash_completion (package bash-completion)"
 source /usr/share/bash-completion/bash_completion || exit 1
 source "$1" || exit 1
 failures=0

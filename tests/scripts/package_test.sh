@@ -8,11 +8,16 @@ set -uo pipefail
 root=$1
 scratch=$2
 source "$(dirname "$0")/script_lib.sh"
+need_command dpkg-deb "package dpkg"
+need_command lintian "package lintian"
+need_command hardening-check "package devscripts"
+need_command man "package man-db"
+need_command objdump "package binutils"
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
 version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
-cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null &&
+cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null &&
     cmake --build "$scratch/build" -j "$(nproc)" >/dev/null || exit 1
 # Debian's hardening, as hardening-check reads the binary.
 hardened() {
@@ -38,7 +43,7 @@ if grep -v ' endbr64$' <<<"$entries"; then fail "functions without endbr64 (no -
 # cmake --install: exactly these files, none of the tests or benchmarks.
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null || fail "install"
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/man/man1/fontglance.1 "
+expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/LICENSE ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/man/man1/fontglance.1 "
 [ "$installed" = "$expected" ] || fail "installed: $installed"
 page="$scratch/prefix/share/man/man1/fontglance.1"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -76,8 +81,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl1.2debian libsdl-ttf2.0-0 libc6; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-apt-get install -s "$deb" >/dev/null 2>&1 || fail "not installable with classic SDL"
-apt-get install -s "$deb" libsdl1.2-compat-shim >/dev/null 2>&1 || fail "not installable with sdl12-compat"
+# Classic SDL by its own version, sdl12-compat's shim by the version it provides.
+read -r op wanted < <(sed -n 's/.*libsdl1\.2debian (\([<>=]*\) \([^)]*\)).*/\1 \2/p' <<<"$depends")
+[ -n "$op" ] || fail "Depends names no version of libsdl1.2debian: $depends"
+classic=$(dpkg-query -W -f='${Version}' libsdl1.2debian 2>/dev/null)
+[ -z "$classic" ] || dpkg --compare-versions "$classic" "$op" "$wanted" ||
+    fail "classic SDL $classic does not satisfy $op $wanted"
+provides=$(apt-cache show --no-all-versions libsdl1.2-compat-shim 2>/dev/null | sed -n 's/^Provides: //p')
+shim=$(sed -n 's/.*libsdl1\.2debian (= \([^)]*\)).*/\1/p' <<<"$provides")
+if [ -n "$shim" ]; then
+    dpkg --compare-versions "$shim" "$op" "$wanted" ||
+        fail "sdl12-compat's shim provides $shim, not $op $wanted"
+else
+    echo "apt knows no libsdl1.2-compat-shim here: its Provides are not compared"
+fi
 
 # The unpacked binary runs a dump and knows its version.
 dpkg -x "$deb" "$scratch/root"
@@ -85,7 +102,7 @@ bin="$scratch/root/usr/bin/fontglance"
 hardened "$bin" >/dev/null
 [ "$("$bin" --version)" = "fontglance $version" ] || fail "--version"
 mkdir "$scratch/dump"
-(cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) ||
+(cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump "$sans_font") ||
     fail "dump status $?"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 file "$bin" | grep -q 'stripped' && ! file "$bin" | grep -q 'not stripped' || fail "binary not stripped"

@@ -7,9 +7,16 @@ set -uo pipefail
 source "$(dirname "$0")/script_lib.sh"
 root=$1
 fault=$2
+need_command Xvfb "package xvfb"
+need_command xdotool "package xdotool"
+need_command convert "package imagemagick"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# ./run as the tests run it: nothing installed, its build tree here, not in the
+# sources, and none of a calling make's settings.
+export FONTGLANCE_NO_INSTALL=1 FONTGLANCE_RUN_BUILD_DIR="$work/build-run"
+unset MAKEFLAGS MFLAGS MAKELEVEL
 
 # The fault library delays only the program's own call, so that the window
 # comes later than a first look would wait for.
@@ -44,7 +51,7 @@ grep -qx "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode" err || f
 
 # 3. A dump and a rejected command line open no window: they run to their end, with
 #    their own status and output, and nothing is saved.
-mkdir dump && (cd dump && headless "$root/run" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 24 \
+mkdir dump && (cd dump && headless "$root/run" -dump "$sans_font" 24 \
     >../out 2>../err)
 status=$?
 [ "$status" -eq 0 ] || fail "dump: status $status, $(cat err)"

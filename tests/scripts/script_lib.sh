@@ -8,3 +8,18 @@ finish() {
 }
 # The version in the project's CMakeLists.txt, under the given root.
 project_version() { sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"; }
+# A test that needs what this machine lacks skips, with one line saying what
+# (status 77, which CTest counts as skipped); where FONTGLANCE_REQUIRE_ALL=1
+# (./test sets it) it fails instead. Usage: need_command <command> <what brings it>
+missing() {
+    if [ "${FONTGLANCE_REQUIRE_ALL:-}" = 1 ]; then
+        echo "FAIL: missing $*" >&2
+        exit 1
+    fi
+    echo "SKIP: missing $*"
+    exit 77
+}
+need_command() { command -v "$1" >/dev/null 2>&1 || missing "$1 ($2)"; }
+# DejaVu Sans as fontconfig finds it, else at Debian's path.
+sans_font=$(fc-match -f '%{file}' 'DejaVu Sans:style=Book' 2>/dev/null)
+[[ $sans_font == *DejaVuSans* ]] || sans_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf

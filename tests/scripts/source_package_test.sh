@@ -8,11 +8,13 @@ set -uo pipefail
 root=$1
 scratch=$2
 source "$(dirname "$0")/script_lib.sh"
+need_command dpkg-deb "package dpkg"
+need_command lintian "package lintian"
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
 version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
-cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null ||
+cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null ||
     exit 1
 (cd "$scratch/out" && cpack --config "$scratch/build/CPackSourceConfig.cmake" >/dev/null) ||
     { fail "cpack of the source tarball"; exit 1; }
@@ -37,7 +39,7 @@ for mask in 022 002 077; do
     (
         umask "$mask"
         export SOURCE_DATE_EPOCH=$epoch
-        cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DFONTGLANCE_TESTS=OFF >/dev/null &&
+        cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null &&
             cmake --build "$src/build" -j "$(nproc)" >/dev/null &&
             cd "$src/build" && cpack -G DEB >/dev/null
     ) || { fail "build and package at umask $mask"; continue; }
@@ -50,7 +52,7 @@ done
 # The tree built from the tarball works.
 bin="$scratch/umask-022/at/a/path/of/its/own/fontglance-$version/build/fontglance"
 [ "$("$bin" --version)" = "fontglance $version" ] || fail "--version of the tarball's build"
-mkdir "$scratch/dump" && (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) ||
+mkdir "$scratch/dump" && (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump "$sans_font") ||
     fail "dump status"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 

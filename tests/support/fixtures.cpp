@@ -56,10 +56,35 @@ RunResult runFontTools(const std::string& program, const std::vector<std::string
     return runCommand(argv);
 }
 
+bool requireAll() {
+    const char* value = std::getenv("FONTGLANCE_REQUIRE_ALL");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::string missingFile(const std::string& path, const std::string& package) {
+    return access(path.c_str(), R_OK) == 0 ? "" : path + " (package " + package + ")";
+}
+
+std::string missingCommand(const std::string& command, const std::string& package) {
+    if (command.find('/') != std::string::npos)
+        return access(command.c_str(), X_OK) == 0 ? "" : command + " (package " + package + ")";
+    for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"})
+        if (access((std::string(dir) + "/" + command).c_str(), X_OK) == 0) return "";
+    return command + " (package " + package + ")";
+}
+
+std::string missingLocaleSources(const std::string& source, const std::string& charmap) {
+    std::string missing = missingCommand("localedef", "libc-bin");
+    if (missing.empty()) missing = missingFile("/usr/share/i18n/locales/" + source, "locales");
+    if (missing.empty())
+        missing = missingFile("/usr/share/i18n/charmaps/" + charmap + ".gz", "locales");
+    return missing;
+}
+
 std::string whyNoFontTools() {
-    if (access(kPython, X_OK) != 0) return std::string(kPython) + " is missing (package python3)";
+    if (access(kPython, X_OK) != 0) return std::string(kPython) + " (package python3)";
     if (runFontTools("import fontTools", {}).status != 0)
-        return "fontTools is missing (package python3-fonttools)";
+        return "fontTools (package python3-fonttools)";
     return "";
 }
 
@@ -192,7 +217,6 @@ std::string whyNoMemcheck() {
 #if defined(__SANITIZE_ADDRESS__)
     return "memcheck and the sanitizers do not mix";
 #endif
-    if (access("/usr/bin/valgrind", X_OK) != 0) return "valgrind is not installed";
     if (onSdl12Compat()) return "memcheck runs on classic SDL 1.2";
     return "";
 }

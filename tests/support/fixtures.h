@@ -23,6 +23,33 @@ RunResult runCommand(const std::vector<std::string>& argv);
 // fail (may be empty), log the file that receives the resource calls.
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log);
 
+// True where FONTGLANCE_REQUIRE_ALL=1 (./test sets it): a test that lacks a tool,
+// a package or a privilege fails there instead of skipping.
+bool requireAll();
+
+// Skips the test, saying in one line what it needs that is missing, when why
+// is not empty; fails it instead where requireAll(). A test that does not apply
+// (a runtime's own behaviour) skips with GTEST_SKIP as before.
+#define SKIP_IF_MISSING(why)                                    \
+    do {                                                        \
+        const std::string missing_ = (why);                     \
+        if (!missing_.empty()) {                                \
+            if (requireAll()) FAIL() << "missing " << missing_; \
+            GTEST_SKIP() << "missing " << missing_;             \
+        }                                                       \
+    } while (0)
+
+// Empty when the file is there; else the file and the package that brings it.
+std::string missingFile(const std::string& path, const std::string& package);
+
+// Empty when the command is on PATH (or is an absolute path that runs); else
+// the command and the package that brings it.
+std::string missingCommand(const std::string& command, const std::string& package);
+
+// Empty where localedef can make the locale (source and charmap as Debian's
+// locales package holds them); else what is missing.
+std::string missingLocaleSources(const std::string& source, const std::string& charmap);
+
 // Empty where fontTools (Debian's python3-fonttools) can make test fonts; else why not.
 std::string whyNoFontTools();
 

@@ -1,0 +1,38 @@
+# Hardening as Debian builds its packages (dpkg-buildflags with hardening=+all;
+# PIE is the compilers' default there) and control-flow protection beyond it.
+# Each flag only where the compiler takes it (-fcf-protection is x86's alone),
+# and no family the packager's flags already choose: theirs is the one on the
+# line. The link options apply to every build type, the rest to optimised ones.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+set(packager_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} $ENV{CPPFLAGS}")
+
+set(optimised "$<NOT:$<CONFIG:Debug>>")
+# Each entry is a family the packager may choose and the flags that stand for it.
+foreach(entry "-fstack-protector=-fstack-protector-strong" "-fcf-protection=-fcf-protection"
+              "-Werror=format-security=-Wformat -Werror=format-security")
+  string(REGEX MATCH "^[^=]+(=format-security)?" family "${entry}")
+  string(LENGTH "${family}=" skip)
+  string(SUBSTRING "${entry}" ${skip} -1 flags)
+  if(packager_flags MATCHES "(^| )${family}")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "have${flags}" have)
+  set(CMAKE_REQUIRED_FLAGS "${flags}")
+  check_cxx_compiler_flag("" ${have})
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(${have})
+    separate_arguments(flags)
+    add_compile_options("$<${optimised}:${flags}>")
+  endif()
+endforeach()
+if(NOT packager_flags MATCHES "_FORTIFY_SOURCE")
+  add_compile_definitions("$<${optimised}:_FORTIFY_SOURCE=2>")
+endif()
+
+check_linker_flag(CXX "-Wl,-z,relro,-z,now" have_relro_now)
+if(have_relro_now AND NOT "${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-z,now")
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
