@@ -35,11 +35,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_FONTGLANCE_CHANGELOG ${PROJECT_SOURCE_DIR}/dist/changelog)
 set(CPACK_FONTGLANCE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# The source tarball: cpack --config <build>/CPackSourceConfig.cmake writes
-# fontglance-<version>.tar.gz of the tracked files under fontglance-<version>/.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME fontglance-${PROJECT_VERSION})
-set(CPACK_FONTGLANCE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_FONTGLANCE_SOURCE_STAGE ${PROJECT_BINARY_DIR}/source-package)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
 include(CPack)
+
+# The source tarball: cmake --build <build> --target source-tarball writes
+# <build>/fontglance-<version>.tar.gz, the same bytes from the same sources.
+add_custom_target(source-tarball
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+          -DNAME=fontglance-${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/source_tarball.cmake
+  VERBATIM)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What a distribution packager does: the source tarball from a build tree holds
-# the tracked files under fontglance-<version>/ and builds on its own; Debian
-# packages built from it at different paths, under umasks 022, 002 and 077, with
-# the same SOURCE_DATE_EPOCH are the same bytes, and lintian has nothing to say.
+# the tracked files under fontglance-<version>/ (its entry included), is the
+# same bytes each time and again from the unpacked tarball outside git (a build
+# tree of any name in it left out), and builds on its own; Debian packages
+# built from it at different paths, under umasks 022, 002 and 077, with the
+# same SOURCE_DATE_EPOCH and dh's compiler flags are the same bytes, and lintian
+# has nothing to say.
 # Usage: source_package_test.sh <project root> <scratch directory>
 set -uo pipefail
 root=$1
@@ -16,22 +19,27 @@ version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
 cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null ||
     exit 1
-(cd "$scratch/out" && cpack --config "$scratch/build/CPackSourceConfig.cmake" >/dev/null) ||
-    { fail "cpack of the source tarball"; exit 1; }
-tarball="$scratch/out/fontglance-$version.tar.gz"
-[ -f "$tarball" ] || { fail "no $tarball: $(ls "$scratch/out")"; exit 1; }
-entries=$(tar -tzf "$tarball" | grep -v '/$' | sort)
+tarball="$scratch/build/fontglance-$version.tar.gz"
+cmake --build "$scratch/build" --target source-tarball >/dev/null || { fail "source-tarball"; exit 1; }
+[ -f "$tarball" ] || { fail "no $tarball"; exit 1; }
+cp "$tarball" "$scratch/out/first.tar.gz"
+cmake --build "$scratch/build" --target source-tarball >/dev/null || fail "source-tarball again"
+cmp -s "$tarball" "$scratch/out/first.tar.gz" || fail "the tarball differs from run to run"
+listing=$(tar -tzf "$tarball")
+entries=$(grep -v '/$' <<<"$listing" | sort)
+grep -qx "fontglance-$version/" <<<"$listing" || fail "no entry for the top directory"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-    tracked=$(git -C "$root" -c core.quotePath=false ls-files | sed "s|^|fontglance-$version/|" | sort)
+    tracked=$( (git -C "$root" -c core.quotePath=false ls-files; echo source-date-epoch) |
+        sed "s|^|fontglance-$version/|" | sort)
     [ "$entries" = "$tracked" ] ||
         fail "tarball is not the tracked files: $(diff <(echo "$tracked") <(echo "$entries") | head -20)"
 else
     echo "not a git checkout: the tarball's list is not compared"
 fi
-if grep -qE '/(build[^/]*|usr)/|CMakeCache|\.deb$' <<<"$entries"; then fail "build files in the tarball"; fi
+if grep -qE '/(build[^/]*|obj-[^/]*|usr)/|CMakeCache|\.deb$' <<<"$entries"; then fail "build files in the tarball"; fi
 
 epoch=1700000000
-# One tree per umask, each at a path of its own.
+# One tree per umask, each at a path of its own; the build tree named as dh names it.
 for mask in 022 002 077; do
     tree="$scratch/umask-$mask/at/a/path/of/its/own"
     mkdir -p "$tree" && tar -xzf "$tarball" -C "$tree" || { fail "unpack"; continue; }
@@ -39,28 +47,40 @@ for mask in 022 002 077; do
     (
         umask "$mask"
         export SOURCE_DATE_EPOCH=$epoch
-        cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null &&
-            cmake --build "$src/build" -j "$(nproc)" >/dev/null &&
-            cd "$src/build" && cpack -G DEB >/dev/null
+        # What dh passes: debugging information, its paths mapped away.
+        export CXXFLAGS="-g -O2 -ffile-prefix-map=$src=."
+        cmake -S "$src" -B "$src/obj-$arch" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+            >/dev/null && cmake --build "$src/obj-$arch" -j "$(nproc)" >/dev/null &&
+            cd "$src/obj-$arch" && cpack -G DEB >/dev/null
     ) || { fail "build and package at umask $mask"; continue; }
-    cp "$src/build/fontglance_${version}_${arch}.deb" "$scratch/out/umask-$mask.deb"
+    cp "$src/obj-$arch/fontglance_${version}_${arch}.deb" "$scratch/out/umask-$mask.deb"
     report=$(lintian "$scratch/out/umask-$mask.deb" 2>&1 | grep -v 'running with root privileges')
     echo "lintian at umask $mask: ${report:-(nothing)}"
     [ -z "$report" ] || fail "lintian at umask $mask: $report"
 done
 
 # The tree built from the tarball works.
-bin="$scratch/umask-022/at/a/path/of/its/own/fontglance-$version/build/fontglance"
+src="$scratch/umask-022/at/a/path/of/its/own/fontglance-$version"
+bin="$src/obj-$arch/fontglance"
 [ "$("$bin" --version)" = "fontglance $version" ] || fail "--version of the tarball's build"
 mkdir "$scratch/dump" && (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -dump "$sans_font") ||
     fail "dump status"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 
-# A tarball made again from the unpacked tree, outside git, holds the same files.
-again="$scratch/umask-022/at/a/path/of/its/own/fontglance-$version/build"
-(cd "$again" && cpack --config CPackSourceConfig.cmake >/dev/null 2>&1) || fail "cpack outside git"
-[ "$(tar -tzf "$again/fontglance-$version.tar.gz" | grep -v '/$' | sort)" = "$entries" ] ||
-    fail "the tarball of the unpacked tree differs"
+# The README's recipes from the unpacked tree, outside git: the tarball again is
+# the same bytes (its build tree left out), and the package's time is the stamp's.
+(cd "$src/obj-$arch" && cmake --build . --target source-tarball >/dev/null 2>&1) ||
+    fail "source-tarball outside git"
+cmp -s "$src/obj-$arch/fontglance-$version.tar.gz" "$tarball" ||
+    fail "the tarball of the unpacked tree differs: $(diff <(tar -tvzf "$tarball") \
+        <(tar -tvzf "$src/obj-$arch/fontglance-$version.tar.gz") | head -10)"
+(cd "$src/obj-$arch" && SOURCE_DATE_EPOCH=$(cat ../source-date-epoch 2>/dev/null ||
+    git log -1 --format=%ct) cpack -G DEB >/dev/null 2>&1) || fail "the README's package recipe"
+stamp=$(cat "$src/source-date-epoch")
+dated=$(dpkg-deb --fsys-tarfile "$src/obj-$arch/fontglance_${version}_${arch}.deb" |
+    TZ=UTC tar -tv --full-time)
+grep -q "$(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S')" <<<"$dated" ||
+    fail "the package is not dated by the stamp: $(head -n2 <<<"$dated")"
 
 for mask in 002 077; do
     cmp -s "$scratch/out/umask-022.deb" "$scratch/out/umask-$mask.deb" ||

@@ -1,0 +1,63 @@
+# Writes the source tarball <OUTPUT_DIR>/<NAME>.tar.gz, every file under <NAME>/:
+#   cmake -DSOURCE_DIR=<tree> -DOUTPUT_DIR=<dir> -DNAME=fontglance-<version> -P source_tarball.cmake
+# In a git checkout it holds the tracked files, dated by the last commit; in an
+# unpacked tarball, every file but build trees (any directory that holds a
+# CMakeCache.txt) and a run's output, dated by the source-date-epoch file the
+# tarball carries. Its bytes depend on nothing else: names sorted, owner 0,
+# modes 0755 and 0644, no time in the gzip header.
+set(stamp source-date-epoch)
+if(EXISTS "${SOURCE_DIR}/.git")
+  # One name a line, unquoted: the project's own file names hold no line breaks
+  # or semicolons.
+  execute_process(COMMAND git -C "${SOURCE_DIR}" -c core.quotePath=false ls-files
+                  OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" files "${files}")
+  execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
+                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+else()
+  if(NOT EXISTS "${SOURCE_DIR}/${stamp}")
+    message(FATAL_ERROR "${SOURCE_DIR} is neither a git checkout nor an unpacked tarball "
+                        "(no ${stamp})")
+  endif()
+  file(READ "${SOURCE_DIR}/${stamp}" epoch)
+  string(STRIP "${epoch}" epoch)
+  file(GLOB_RECURSE caches RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*/CMakeCache.txt")
+  file(GLOB_RECURSE all RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+  set(files "")
+  foreach(file IN LISTS all)
+    set(keep TRUE)
+    foreach(cache IN LISTS caches)
+      get_filename_component(tree "${cache}" DIRECTORY)
+      string(FIND "${file}" "${tree}/" at)
+      if(at EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(file MATCHES "^(preview\\.png|glyph-[0-9]+\\.bmp|${stamp})$")
+      set(keep FALSE)
+    endif()
+    if(keep)
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "no time stamp for the tarball: '${epoch}'")
+endif()
+
+set(stage "${OUTPUT_DIR}/source-stage")
+file(REMOVE_RECURSE "${stage}")
+foreach(file IN LISTS files)
+  if(file AND EXISTS "${SOURCE_DIR}/${file}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${file}")
+    get_filename_component(dir "${file}" DIRECTORY)
+    file(COPY "${SOURCE_DIR}/${file}" DESTINATION "${stage}/${NAME}/${dir}")
+  endif()
+endforeach()
+file(WRITE "${stage}/${NAME}/${stamp}" "${epoch}\n")
+execute_process(
+  COMMAND tar --sort=name --format=gnu --mtime=@${epoch} --owner=0 --group=0 --numeric-owner
+          --mode=u+rw,go-w,go+rX -cf - -C "${stage}" "${NAME}"
+  COMMAND gzip -9n
+  OUTPUT_FILE "${OUTPUT_DIR}/${NAME}.tar.gz" COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE_RECURSE "${stage}")
+message(STATUS "Wrote ${OUTPUT_DIR}/${NAME}.tar.gz")
