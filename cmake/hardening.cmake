@@ -7,7 +7,8 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
-set(packager_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} $ENV{CPPFLAGS}")
+# CMake reads CXXFLAGS, not CPPFLAGS: debhelper puts the latter into the former.
+set(packager_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}")
 
 set(optimised "$<NOT:$<CONFIG:Debug>>")
 # Each entry is a family the packager may choose and the flags that stand for it.

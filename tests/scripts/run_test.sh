@@ -13,10 +13,8 @@ need_command convert "package imagemagick"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-# ./run as the tests run it: nothing installed, its build tree here, not in the
-# sources, and none of a calling make's settings.
+# ./run as the tests run it: nothing installed, its build tree here, not in the sources.
 export FONTGLANCE_NO_INSTALL=1 FONTGLANCE_RUN_BUILD_DIR="$work/build-run"
-unset MAKEFLAGS MFLAGS MAKELEVEL
 
 # The fault library delays only the program's own call, so that the window
 # comes later than a first look would wait for.

@@ -1,5 +1,9 @@
 # Sourced by the test scripts: fail counts a failure and says it; finish ends
 # the script with its result.
+
+# The trees the scripts build are the project's own, with its defaults: not
+# with the flags or the make settings of a package build that runs the tests.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MFLAGS MAKELEVEL
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 finish() {

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A Debian packager's build: the source tarball, unpacked, with a debian/ of
+# their own (tests/packaging/debian: dh with the cmake build system), built by
+# dpkg-buildpackage -us -uc -b as an unprivileged user, in a network namespace
+# of its own, with no display and a clean environment. It succeeds, its tests
+# included; it leaves nothing in the tree but debian/ output and its build
+# directory; lintian has nothing to say of the package, nor blhc of the log.
+# Usage: debian_build_test.sh <project root> <scratch directory>
+set -uo pipefail
+root=$1
+scratch=$2
+source "$(dirname "$0")/script_lib.sh"
+[ "$(id -u)" -eq 0 ] || missing "root (a network namespace and another user need it)"
+need_command dpkg-buildpackage "package dpkg-dev"
+need_command dh "package debhelper"
+need_command lintian "package lintian"
+need_command blhc "package blhc"
+need_command unshare "package util-linux"
+need_command setpriv "package util-linux"
+id nobody >/dev/null 2>&1 || missing "the user nobody"
+rm -rf "$scratch" && mkdir -p "$scratch/pkg" || exit 1
+
+version=$(project_version "$root")
+arch=$(dpkg --print-architecture)
+cmake -S "$root" -B "$scratch/build" -DBUILD_TESTING=OFF >/dev/null &&
+    cmake --build "$scratch/build" --target source-tarball >/dev/null || { fail "source tarball"; exit 1; }
+tar -xzf "$scratch/build/fontglance-$version.tar.gz" -C "$scratch/pkg" || { fail "unpack"; exit 1; }
+tree="$scratch/pkg/fontglance-$version"
+cp -r "$root/tests/packaging/debian" "$tree/" || exit 1
+before=$(cd "$tree" && find . | sort)
+chown -R nobody: "$scratch/pkg"
+chmod 755 "$scratch"
+
+(cd "$tree" && unshare --net -- setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+    DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    fail "dpkg-buildpackage: status $status"
+    grep -E '(FAIL|Failed|error)' "$scratch/build.log" | tail -20 >&2
+    finish debian_build_test
+fi
+grep -qE '100% tests passed' "$scratch/build.log" || fail "the tests did not all pass in the build"
+
+# Nothing new in the tree but debian/'s output and the build directory.
+after=$(cd "$tree" && find . | sort)
+new=$(comm -13 <(echo "$before") <(echo "$after") | grep -vE '^\./(debian|obj-[^/]+)(/|$)')
+[ -z "$new" ] || fail "left in the source tree: $(head -n10 <<<"$new")"
+
+deb="$scratch/pkg/fontglance_${version}_${arch}.deb"
+[ -f "$deb" ] || { fail "no $deb"; finish debian_build_test; }
+report=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges')
+echo "lintian: ${report:-(nothing)}"
+[ -z "$report" ] || fail "lintian: $report"
+# blhc: every compile and link line carries the build flags (CMake's progress
+# lines, which a parallel build prints apart from their commands, aside).
+checked=$(blhc --ignore-line '\[ *[0-9]+%\] Building .*' "$scratch/build.log" 2>&1)
+echo "blhc: ${checked:-(nothing)}"
+[ -z "$checked" ] || fail "blhc: $(head -n10 <<<"$checked")"
+finish debian_build_test
