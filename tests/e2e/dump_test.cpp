@@ -138,10 +138,9 @@ TEST(GlyphDump, SolidEncodingAndTextHaveNoEffect) {
 // for byte; past the last face the run says how many the file holds.
 TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
     SKIP_IF_MISSING(whyNoFontTools());
-    TempDir fonts;
-    const std::string collection = fonts / "two.ttc";
-    const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
-    ASSERT_EQ(made.status, 0) << made.err;
+    const TwoFaceCollection two;
+    ASSERT_EQ(two.made().status, 0) << two.made().err;
+    const std::string& collection = two.path();
     struct Face {
         std::vector<std::string> options;
         std::string ownFile;

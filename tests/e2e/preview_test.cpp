@@ -190,10 +190,9 @@ TEST(Preview, FirstFrameForEachLook) {
 // The face -index chooses is the one shown, and the title names it.
 TEST(Preview, FaceOfACollectionIsShownAndTitled) {
     SKIP_IF_MISSING(whyNoFontTools());
-    TempDir fonts;
-    const std::string collection = fonts / "two.ttc";
-    const RunResult made = makeCollection({kFont, SERIF_BOLD_FONT}, collection);
-    ASSERT_EQ(made.status, 0) << made.err;
+    const TwoFaceCollection two;
+    ASSERT_EQ(two.made().status, 0) << two.made().err;
+    const std::string& collection = two.path();
     XServer x;
     TextLook look;
     look.size = 24;

@@ -2,11 +2,13 @@
 # Building where the libraries differ: without them configure names the
 # packages to install; against sdl12-compat's own development files (unpacked,
 # not installed) the build uses those headers and runs on sdl12-compat.
-# Usage: build_test.sh <project root> <unpacked libsdl1.2-compat-dev> <scratch directory>
+# Usage: build_test.sh <project root> <unpacked libsdl1.2-compat-dev> <sdl12-compat's runtime
+#        directory> <scratch directory>
 set -uo pipefail
 root=$1
 compat_dev=$2
-scratch=$3
+compat_dir=$3
+scratch=$4
 source "$(dirname "$0")/script_lib.sh"
 rm -rf "$scratch" && mkdir -p "$scratch/empty" || exit 1
 
@@ -28,7 +30,7 @@ done
 headers="$compat_dev/usr/include/SDL"
 [ -f "$headers/SDL.h" ] || missing "libsdl1.2-compat-dev unpacked in $compat_dev (./test unpacks it)"
 multiarch=$(gcc -print-multiarch)
-library="/usr/lib/$multiarch/sdl12-compat/libSDL-1.2.so.0"
+library="$compat_dir/libSDL-1.2.so.0"
 [ -f "$library" ] || missing "the sdl12-compat runtime $library (package libsdl1.2-compat)"
 version=$(sed -n 's/^Version: *//p' "$compat_dev/usr/lib/$multiarch/pkgconfig/sdl.pc")
 mkdir -p "$scratch/pc" "$scratch/ttf-include" "$scratch/lib"
@@ -56,10 +58,10 @@ PKG_CONFIG_PATH="$scratch/pc" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Re
 used=$(cat $(find "$build/CMakeFiles" -name '*.o.d') | tr ' \\' '\n\n' | grep '/SDL_video\.h$' | sort -u)
 [ "$used" = "$headers/SDL_video.h" ] || fail "compiled with other SDL headers: $used"
 
-runtime=$(LD_LIBRARY_PATH="/usr/lib/$multiarch/sdl12-compat" ldd "$build/fontglance" | grep 'libSDL-1.2')
+runtime=$(LD_LIBRARY_PATH="$compat_dir" ldd "$build/fontglance" | grep 'libSDL-1.2')
 grep -q sdl12-compat <<<"$runtime" || fail "not on sdl12-compat: $runtime"
 mkdir "$scratch/dump"
-(cd "$scratch/dump" && LD_LIBRARY_PATH="/usr/lib/$multiarch/sdl12-compat" SDL_VIDEODRIVER=dummy \
+(cd "$scratch/dump" && LD_LIBRARY_PATH="$compat_dir" SDL_VIDEODRIVER=dummy \
     "$build/fontglance" -dump "$sans_font") || fail "dump status $?"
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 

@@ -100,6 +100,9 @@ RunResult makeCollection(const std::vector<std::string>& faces, const std::strin
         args);
 }
 
+TwoFaceCollection::TwoFaceCollection()
+    : path_(dir_ / "two.ttc"), made_(makeCollection({SANS_FONT, SERIF_BOLD_FONT}, path_)) {}
+
 TempDir::TempDir() : path_("/tmp/fontglance-test-XXXXXX") {
     if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
 }

@@ -74,6 +74,20 @@ class TempDir {
     std::string path_;
 };
 
+// DejaVu Sans (face 0) and DejaVu Serif Bold (face 1) as one collection, made in
+// a directory of its own; made() says whether it could be.
+class TwoFaceCollection {
+  public:
+    TwoFaceCollection();
+    const std::string& path() const { return path_; }
+    const RunResult& made() const { return made_; }
+
+  private:
+    TempDir dir_;
+    std::string path_;
+    RunResult made_;
+};
+
 std::string readFile(const std::string& path);
 std::vector<std::string> readLines(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
