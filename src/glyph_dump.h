@@ -15,6 +15,6 @@ std::string glyphFileName(int code);
 // Writes each glyph of kFirstGlyphCode..kLastGlyphCode to its file in the
 // current directory, each file replaced whole or not at all. Reports each
 // glyph that could not be rendered or written and goes on; stops before the
-// next glyph once SIGINT or SIGTERM has arrived. Returns the run's status: 0
-// when all were written, 2 otherwise.
+// next glyph once SIGINT, SIGTERM, SIGHUP or SIGQUIT has arrived. Returns the
+// run's status: 0 when all were written, 2 otherwise.
 int dumpGlyphs(TTF_Font* font, const PreviewOptions& options);

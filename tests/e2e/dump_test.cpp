@@ -631,7 +631,6 @@ TEST(GlyphDump, HoldsOneGlyphAtATime) {
 TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
     SKIP_IF_MISSING(missingFile(font, "fonts-terminus-otb"));
-    ASSERT_EQ(access(font.c_str(), R_OK), 0) << "./test installs fonts-terminus-otb";
     TempDir dir;
     const RunResult r = dumpIn(dir, {font});
     EXPECT_EQ(r.status, 2);
@@ -641,6 +640,15 @@ TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
                     ": the font library drew an empty image\n";
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    // A TeX font that lacks many of the codes 48 to 122: their missing glyph is
+    // rightly blank, and every file is written.
+    const std::string blanks = "/usr/share/fonts/truetype/jsmath/jsMath-eufm10.ttf";
+    SKIP_IF_MISSING(missingFile(blanks, "fonts-jsmath"));
+    TempDir tex;
+    const RunResult t = dumpIn(tex, {blanks, "18"});
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.err, "");
+    EXPECT_EQ(listDir(tex.path()), allGlyphFiles());
 }
 
 }  // namespace

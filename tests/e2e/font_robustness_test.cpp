@@ -268,9 +268,21 @@ std::string noAdvancesFont(const TempDir& dir) {
     return path;
 }
 
+// hhea's ascender 0 and descender +1: a font the library gives no height.
+std::string noHeightFont(const TempDir& dir) {
+    std::string bytes = source().bytes;
+    const SourceFont::Table* hhea = source().find("hhea");
+    bytes.replace(hhea->offset + 4, 4, std::string("\0\0\0\1", 4));
+    const std::string path = dir / "no-height.ttf";
+    writeFile(path, bytes);
+    return path;
+}
+
 const std::string kDseg = "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf";
 const std::string kTexSymbols = "/usr/share/fonts/truetype/lyx/cmsy10.ttf";
 const std::string kTerminus = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+const std::string kTexSmall = "/usr/share/fonts/truetype/jsmath/jsMath-wasyb10.ttf";
+const std::string kRomanKana = "/usr/share/fonts/X11/misc/12x24rk.pcf.gz";
 
 // Previews that end at their first wait (made to fail), so that a run that
 // draws ends with 0 after the report line.
@@ -287,10 +299,12 @@ std::string missingLayoutFonts() {
     std::string missing = missingFile(kDseg, "fonts-dseg");
     if (missing.empty()) missing = missingFile(kTexSymbols, "fonts-lyx");
     if (missing.empty()) missing = missingFile(kTerminus, "fonts-terminus-otb");
+    if (missing.empty()) missing = missingFile(kTexSmall, "fonts-jsmath");
+    if (missing.empty()) missing = missingFile(kRomanKana, "xfonts-base");
     return missing;
 }
 
-std::vector<LayoutRow> layoutRows(const std::string& noAdvances) {
+std::vector<LayoutRow> layoutRows(const std::string& noAdvances, const std::string& noHeight) {
     const std::string outside = "Couldn't render text: a glyph would be drawn outside the image\n";
     return {
         // Every pen stays at 0; "AV" kerns the second glyph left of the image,
@@ -311,13 +325,25 @@ std::vector<LayoutRow> layoutRows(const std::string& noAdvances) {
          "Couldn't render text: the font library drew an empty image\n",
          2},
         {"empty bitmap text, underlined", {"-u", kTerminus}, true, "", 3},
+        // Blank rightly: a space has no ink, nor a character the font lacks,
+        // drawn as a bitmap font's blank missing glyph; a font 3 pixels high
+        // may draw its glyphs as nothing.
+        {"a space", {SANS_FONT, "24", " "}, true, "", 3},
+        {"a character a bitmap font lacks",
+         {"-utf8", kRomanKana, "13", "\xe4\xb8\x80"},
+         true,
+         "",
+         3},
+        {"TeX symbols at 1 pt", {kTexSmall, "1"}, true, "", 3},
+        // No height: no image the library could draw into.
+        {"a font of no height", {noHeight, "24", "Hello"}, false, outside, 0},
     };
 }
 
 TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
     SKIP_IF_MISSING(missingLayoutFonts());
     TempDir dir;
-    for (const LayoutRow& row : layoutRows(noAdvancesFont(dir))) {
+    for (const LayoutRow& row : layoutRows(noAdvancesFont(dir), noHeightFont(dir))) {
         SCOPED_TRACE(row.name);
         ChildProcess::Options run = fontglanceRun(row.args);
         injectFaults(run, "SDL_WaitEvent", dir / "calls.log");
@@ -354,7 +380,8 @@ TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
         std::string bytes;  // written to damagedPath first, when not empty
     };
     std::vector<Run> runs;
-    for (const LayoutRow& row : layoutRows(noAdvances)) runs.push_back({row.args, ""});
+    for (const LayoutRow& row : layoutRows(noAdvances, noHeightFont(dir)))
+        runs.push_back({row.args, ""});
     for (const char* size : {"8", "18", "72"})
         for (const char* text : {"The quick brown fox jumped over the lazy dog", "0123456789:.-!"})
             for (const char* style : {"-b", "-solid"})
