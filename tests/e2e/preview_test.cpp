@@ -569,6 +569,18 @@ class StampTest : public ::testing::Test {
         EXPECT_FRAME(*window_, expected_);
     }
 
+    // A stamp after what the test sent shows that the run handled it all and
+    // goes on; then a key ends it cleanly, with the whole release.
+    void expectAliveThenEndWithKey() {
+        SDL_Surface* s = stamp();
+        expectStampAt(s, 320, 440);  // events arrive in order
+        EXPECT_TRUE(app_->running());
+        SDL_FreeSurface(s);
+        endWithKey();
+        EXPECT_EQ(app_->err(), "");
+        EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+    }
+
     void endWithKey() {
         window_->moveTo(320, 240);
         window_->key(true);
@@ -622,13 +634,8 @@ TEST_F(StampTest, MotionAndReleasesChangeNothing) {
         window_->key(false);
     }
     for (int i = 0; i < 20; ++i) window_->moveTo(300 + i * 10, 100 + i * 5);
-    // Events arrive in order: once this stamp shows, everything before it was handled.
-    expectStampAt(s, 320, 440);
-    EXPECT_TRUE(app_->running());
     SDL_FreeSurface(s);
-    endWithKey();
-    EXPECT_EQ(app_->err(), "");
-    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+    expectAliveThenEndWithKey();
 }
 
 // The runtimes differ here, and a user sees it: SDL 2 reports a key already held
@@ -685,13 +692,7 @@ TEST_F(StampTest, ModifierKeysAloneLeaveItRunning) {
         window_->key(true, keysym);
         window_->key(false, keysym);
     }
-    SDL_Surface* s = stamp();
-    expectStampAt(s, 320, 440);  // handled in order: the keys before it did nothing
-    EXPECT_TRUE(app_->running());
-    SDL_FreeSurface(s);
-    endWithKey();
-    EXPECT_EQ(app_->err(), "");
-    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+    expectAliveThenEndWithKey();
 }
 
 // A dead key waits for the key after it, on both runtimes (classic SDL
@@ -703,12 +704,7 @@ TEST_F(StampTest, DeadKeyWaitsForTheKeyAfterIt) {
     window_->moveTo(320, 240);
     window_->key(true, XK_dead_acute);
     window_->key(false, XK_dead_acute);
-    SDL_Surface* s = stamp();
-    expectStampAt(s, 320, 440);
-    EXPECT_TRUE(app_->running());
-    SDL_FreeSurface(s);
-    endWithKey();
-    EXPECT_EQ(app_->err(), "");
+    expectAliveThenEndWithKey();
 }
 
 // Ctrl-C in the terminal it was started from: the release, then the signal.
