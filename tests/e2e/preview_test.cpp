@@ -312,6 +312,24 @@ TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
     }
 }
 
+// The title is there when the window is mapped, so that a window manager
+// frames it with its name, and it does not change afterwards.
+TEST(Preview, WindowIsTitledBeforeItIsMapped) {
+    XServer x;
+    x.watchWindows();
+    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
+    const XServer::TitleAtMap seen = x.followTitleUntilMapped(seconds(20), seconds(1));
+    ASSERT_TRUE(seen.mapped) << app.err();
+    EXPECT_GT(seen.setBefore, 0);
+    EXPECT_EQ(seen.setAfter, 0);
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    PreviewWindow window(x, seconds(10));
+    ASSERT_TRUE(window.found());
+    EXPECT_EQ(window.property("WM_NAME"), "DejaVuSans.ttf 24 pt - fontglance");
+    window.requestClose();
+    EXPECT_EQ(app.wait(), 0);
+}
+
 // SDL 2 would draw the 8-bit window through OpenGL; the program asks for its
 // software renderer unless the user chose one. The pixels are the same.
 TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -113,6 +114,34 @@ int XServer::windowsMapped() {
         if (e.type == MapNotify) ++mapped_;
     }
     return mapped_;
+}
+
+XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds limit,
+                                                    std::chrono::milliseconds grace) {
+    TitleAtMap seen;
+    const Atom wmName = XInternAtom(connection_, "WM_NAME", False);
+    std::vector<Window> created;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XPending(connection_) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        XEvent e;
+        XNextEvent(connection_, &e);
+        if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(connection_)) {
+            // Its property changes from now on arrive in order with its map.
+            XSelectInput(connection_, e.xcreatewindow.window, PropertyChangeMask);
+            created.push_back(e.xcreatewindow.window);
+        } else if (e.type == PropertyNotify && e.xproperty.atom == wmName) {
+            ++(seen.mapped ? seen.setAfter : seen.setBefore);
+        } else if (e.type == MapNotify && !seen.mapped &&
+                   std::find(created.begin(), created.end(), e.xmap.window) != created.end()) {
+            seen.mapped = true;
+            deadline = std::chrono::steady_clock::now() + grace;
+        }
+    }
+    return seen;
 }
 
 PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit,

@@ -32,6 +32,17 @@ class XServer {
     void watchWindows();
     int windowsMapped();
 
+    // After watchWindows: follows the top-level windows clients create until
+    // one is mapped, and says how its title (WM_NAME) changed around the map,
+    // as a window manager framing it would see.
+    struct TitleAtMap {
+        bool mapped = false;
+        int setBefore = 0;  // WM_NAME changes seen before the map
+        int setAfter = 0;   // and after it, within the grace period
+    };
+    TitleAtMap followTitleUntilMapped(std::chrono::milliseconds limit,
+                                      std::chrono::milliseconds grace);
+
   private:
     pid_t pid_ = -1;
     std::string display_;
