@@ -22,7 +22,8 @@ std::string glyphFile(int code) { return "glyph-" + std::to_string(code) + ".bmp
 
 std::vector<std::string> allGlyphFiles() {
     std::vector<std::string> names;
-    for (int code = 48; code <= 122; ++code) names.push_back(glyphFile(code));
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
+        names.push_back(glyphFile(code));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -38,7 +39,7 @@ SDL_Surface* expectedGlyph(const InProcessFont& font, const FontSettings& s, int
 void expectGlyphFiles(const TempDir& dir, const FontSettings& s,
                       const std::vector<int>& skip = {}) {
     InProcessFont font(kFont.c_str(), s.size);
-    for (int code = 48; code <= 122; ++code) {
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code) {
         if (std::find(skip.begin(), skip.end(), code) != skip.end()) continue;
         SCOPED_TRACE(code);
         const std::string path = dir / glyphFile(code);
@@ -268,7 +269,7 @@ TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
     run.program = "/usr/bin/setpriv";
     const RunResult r = runToEnd(run);
     std::string expected;
-    for (int code = 48; code <= 122; ++code)
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
         expected += "Couldn't write " + glyphFile(code) + ": Permission denied\n";
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.status, 2);
@@ -310,7 +311,7 @@ TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
     InProcessFont small(kFont.c_str(), 18), large(kFont.c_str(), 100);
     std::string expectedErr;
     int kept = 0;
-    for (int code = 48; code <= 122; ++code) {
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code) {
         SCOPED_TRACE(code);
         SDL_Surface* before = expectedGlyph(small, FontSettings{}, code);
         SDL_Surface* after = expectedGlyph(large, FontSettings{}, code);
@@ -353,7 +354,7 @@ TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
         std::string expectedErr;
         std::vector<std::string> files = {"calls.log"};
         std::vector<int> failed;
-        for (int code = 48; code <= 122; ++code) {
+        for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code) {
             SDL_Surface* image = expectedGlyph(font, c.settings, code);
             if (image == nullptr || (c.fail != "" && code == 50)) {
                 expectedErr +=
@@ -397,7 +398,7 @@ TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
         EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(3));
         expectGlyphFiles(dir, FontSettings{}, [] {
             std::vector<int> notWritten;
-            for (int code = 51; code <= 122; ++code) notWritten.push_back(code);
+            for (int code = 51; code <= kLastDumpedCode; ++code) notWritten.push_back(code);
             return notWritten;
         }());
     }
@@ -424,7 +425,7 @@ std::vector<std::string> hiddenFiles(const TempDir& dir) {
 
 std::vector<std::string> glyphFilesUpTo(int last) {
     std::vector<std::string> names;
-    for (int code = 48; code <= last; ++code) names.push_back(glyphFile(code));
+    for (int code = kFirstDumpedCode; code <= last; ++code) names.push_back(glyphFile(code));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -519,7 +520,7 @@ TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
     InProcessFont font(kFont.c_str(), settings.size);
     std::string expected;
     std::vector<std::string> written;
-    for (int code = 48; code <= 122; ++code) {
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code) {
         SDL_Surface* g = expectedGlyph(font, settings, code);
         if (bmpBytes(g).size() > 1024)
             expected += "Couldn't write " + glyphFile(code) + ": File too large\n";
@@ -635,7 +636,7 @@ TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     const RunResult r = dumpIn(dir, {font});
     EXPECT_EQ(r.status, 2);
     std::string expected;
-    for (int code = 48; code <= 122; ++code)
+    for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
         expected += "Couldn't render glyph " + std::to_string(code) +
                     ": the font library drew an empty image\n";
     EXPECT_EQ(r.err, expected);

@@ -84,7 +84,7 @@ void expectDumpEndsCleanly(const std::string& font) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(m, match, glyph)) << m;
         const int code = std::stoi(match[2]);
-        EXPECT_TRUE(code >= 48 && code <= 122) << m;
+        EXPECT_TRUE(code >= kFirstDumpedCode && code <= kLastDumpedCode) << m;
         EXPECT_TRUE(codes.insert(code).second) << "two messages for " << code;
         EXPECT_EQ(files.count("glyph-" + std::to_string(code) + ".bmp"), 0u) << m;
     }

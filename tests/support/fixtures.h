@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The codes a dump writes, as the program's contract has them.
+constexpr int kFirstDumpedCode = 48;
+constexpr int kLastDumpedCode = 122;
+
 // The end of the usage line, after the invocation name.
 extern const char* const kUsageTail;
 

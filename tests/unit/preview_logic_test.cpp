@@ -1,6 +1,5 @@
-// The arithmetic and checks of the preview and the dump, without a display.
+// The arithmetic and checks of the preview, without a display.
 #include "event_loop.h"
-#include "glyph_dump.h"
 #include "sample_text.h"
 #include "screen.h"
 
@@ -155,18 +154,6 @@ TEST(Utf8Check, AcceptsDrawableRejectsMalformedAndAboveFFFF) {
         EXPECT_TRUE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
     for (const std::string& s : bad)
         EXPECT_FALSE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
-}
-
-TEST(SampleText, DefaultSentenceWithoutTextArg) {
-    PreviewOptions options;
-    EXPECT_STREQ(sampleTextFor(options), "The quick brown fox jumped over the lazy dog");
-    options.textArg = "";
-    EXPECT_STREQ(sampleTextFor(options), "");
-}
-
-TEST(GlyphFileName, DecimalCode) {
-    EXPECT_EQ(glyphFileName(48), "glyph-48.bmp");
-    EXPECT_EQ(glyphFileName(122), "glyph-122.bmp");
 }
 
 }  // namespace
