@@ -136,14 +136,12 @@ void startSdl(bool withVideo) {
     if (withVideo && !isSet("SDL_VIDEODRIVER")) {
         std::vector<std::string> tried;
         if (!startVideoOnADisplay(tried)) {
-            std::fputs(noDisplayMessage(tried).c_str(), stderr);
-            shutdownAndExit(kStatusFailed);  // holds nothing yet: just ends
+            fail(kStatusFailed, "%s", noDisplayMessage(tried).c_str());  // holds nothing yet
         }
     } else if (withVideo ? !startVideo(std::getenv("SDL_VIDEODRIVER")) : SDL_Init(0) < 0) {
         reportLibraryError("Couldn't initialize SDL: %s\n");
         shutdownAndExit(kStatusFailed);
     }
-    runResources().sdlStarted = true;
 }
 
 void watchDisplayConnection() {

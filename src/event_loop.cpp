@@ -22,7 +22,10 @@ bool keyEndsPreview(SDLKey key, Uint8 scancode) {
 
 void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
     flushReportLine();
+    // Armed before the check: a signal after it pushes its request, one before
+    // it is seen by the check.
     wakeEventLoopOnInterruption();
+    endPreviewIfInterrupted();
     SDL_Event event;
     for (;;) {
         if (SDL_WaitEvent(&event) == 0) {

@@ -1,6 +1,5 @@
 #include "font.h"
 
-#include "interruption.h"
 #include "shutdown.h"
 
 #include <climits>
@@ -52,9 +51,8 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     // The library computes size * 64 in an int and reads outside a bitmap
     // font's size table for negative sizes, so such sizes never reach it.
     if (size < kMinPointSize || size > kMaxPointSize) {
-        std::fprintf(stderr, "Couldn't load %d pt font from %s: point size must be %d to %d\n",
-                     size, options.fontPath, kMinPointSize, kMaxPointSize);
-        shutdownAndExit(kStatusFailed);
+        fail(kStatusFailed, "Couldn't load %d pt font from %s: point size must be %d to %d\n", size,
+             options.fontPath, kMinPointSize, kMaxPointSize);
     }
     endIfInterrupted(options);
     TTF_Font* font = openFace(options.fontPath, size, options.faceIndex);
@@ -64,17 +62,15 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     if (font == nullptr && options.faceIndex > 0) {
         const long faces = facesIn(options.fontPath, size);
         if (faces > 0 && options.faceIndex >= faces) {
-            std::fprintf(stderr,
-                         "Couldn't load %d pt font from %s: no face %ld (the file holds %ld)\n",
-                         size, options.fontPath, options.faceIndex, faces);
-            shutdownAndExit(kStatusFailed);
+            fail(kStatusFailed,
+                 "Couldn't load %d pt font from %s: no face %ld (the file holds %ld)\n", size,
+                 options.fontPath, options.faceIndex, faces);
         }
         if (faces == 0) error = SDL_GetError();  // the file, not only the face, is unusable
     }
     if (font == nullptr) {
-        std::fprintf(stderr, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
-                     error.c_str());
-        shutdownAndExit(kStatusFailed);
+        fail(kStatusFailed, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
+             error.c_str());
     }
     runResources().font = font;
     TTF_SetFontStyle(font, options.style);

@@ -159,15 +159,14 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
         // A signal can make the library's reads fail: the interruption is the news.
         if (image == nullptr && pendingInterruption() != 0) break;
         if (image == nullptr) {
-            std::fprintf(stderr, "Couldn't render glyph %d: %s\n", code, SDL_GetError());
+            report("Couldn't render glyph %d: %s\n", code, SDL_GetError());
             status = kStatusFailed;
             continue;
         }
         // Some bitmap fonts come out as nothing at the size the library asks for.
         if ((image->w == 0 || image->h == 0) && glyphHasInk(font, static_cast<Uint16>(code))) {
             SDL_FreeSurface(image);
-            std::fprintf(stderr, "Couldn't render glyph %d: the font library drew an empty image\n",
-                         code);
+            report("Couldn't render glyph %d: the font library drew an empty image\n", code);
             status = kStatusFailed;
             continue;
         }
@@ -182,10 +181,10 @@ int dumpGlyphs(TTF_Font* font, const PreviewOptions& options) {
             }
         }
         if (!written) {
-            std::fprintf(stderr, "Couldn't write %s: %s\n", name.c_str(), reason.c_str());
+            report("Couldn't write %s: %s\n", name.c_str(), reason.c_str());
             status = kStatusFailed;
         }
-        if (!notRemoved.empty()) std::fprintf(stderr, "Couldn't remove %s\n", notRemoved.c_str());
+        if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
     }
     std::free(file.bytes);
     endDumpIfInterrupted();

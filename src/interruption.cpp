@@ -1,7 +1,5 @@
 #include "interruption.h"
 
-#include "shutdown.h"
-
 #include <SDL.h>
 
 #include <csignal>
@@ -44,22 +42,7 @@ void catchInterruptions() {
 
 int pendingInterruption() { return received; }
 
-void endDumpIfInterrupted() {
-    if (received == 0) return;
-    std::fputs("Couldn't finish glyph dump: interrupted\n", stderr);
-    shutdownAndExit(kStatusFailed);
-}
-
-void endPreviewIfInterrupted() {
-    if (received != 0) shutdownAndExit(kStatusOk);
-}
-
-void wakeEventLoopOnInterruption() {
-    // Set before the check: a signal after it finds the flag and pushes its
-    // request, one before it is seen by the check.
-    wakeEventLoop = 1;
-    endPreviewIfInterrupted();
-}
+void wakeEventLoopOnInterruption() { wakeEventLoop = 1; }
 
 void endByPendingInterruption() {
     const int signal = received;

@@ -15,16 +15,9 @@ void catchInterruptions();
 // The signal that arrived since catchInterruptions, 0 when none did.
 int pendingInterruption();
 
-// When a signal has arrived: reports that the dump was interrupted and ends the
-// run through shutdownAndExit, and so by the signal.
-void endDumpIfInterrupted();
-
-// When a signal has arrived: ends a preview through shutdownAndExit, silently.
-void endPreviewIfInterrupted();
-
 // From now on a signal also puts a quit request into SDL's event queue, so
-// that a blocked event wait returns; then ends the run when one has already
-// arrived. Call right before the event loop's first wait.
+// that a blocked event wait returns. Call right before checking for one that
+// has already arrived (endPreviewIfInterrupted) and the event loop's first wait.
 void wakeEventLoopOnInterruption();
 
 // Ends the process by the recorded signal with its default action, so that the

@@ -18,6 +18,7 @@ namespace {
 // SDL, then the font library; both before the font file is touched.
 void startLibraries(bool dump) {
     startSdl(!dump);
+    runResources().sdlStarted = true;
     if (TTF_Init() < 0) {
         reportLibraryError("Couldn't initialize TTF: %s\n");
         shutdownAndExit(kStatusFailed);
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     }
     const std::optional<PreviewOptions> options = parseOptions(argc, argv);
     if (!options) {
-        std::fputs(usageLine(argv[0]).c_str(), stderr);
+        report("%s", usageLine(argv[0]).c_str());
         return kStatusRejected;
     }
     catchInterruptions();

@@ -5,6 +5,8 @@
 #include "text_layout.h"
 
 #include <iconv.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -50,8 +52,7 @@ UnicodeBuffer convertToUnicode(const char* text) {
     iconv_t converter = iconv_open("UTF-16", "char");
     if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-16", "");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        std::perror("Couldn't open iconv");
-        shutdownAndExit(kStatusRejected);
+        fail(kStatusRejected, "Couldn't open iconv: %s\n", std::strerror(errno));
     }
     UnicodeBuffer units{};
     // iconv's interface takes char** but does not write through the input.
@@ -60,8 +61,7 @@ UnicodeBuffer convertToUnicode(const char* text) {
     char* out = reinterpret_cast<char*>(units.data());
     size_t outLeft = sizeof units;
     if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-        std::perror("Couldn't use iconv");
-        shutdownAndExit(kStatusRejected);
+        fail(kStatusRejected, "Couldn't use iconv: %s\n", std::strerror(errno));
     }
     iconv_close(converter);
     return units;
@@ -102,11 +102,6 @@ std::vector<Uint16> textUnits(const PreviewOptions& o, const char* text,
     return units;
 }
 
-[[noreturn]] void refuseText(const char* message) {
-    std::fputs(message, stderr);
-    shutdownAndExit(kStatusFailed);
-}
-
 }  // namespace
 
 SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
@@ -114,14 +109,13 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     // The UTF-8 renderer does not validate: it reads past a cut sequence and
     // swallows the characters after a malformed one.
     if (options.encoding == TextEncoding::Utf8 && !isValidUtf8(text)) {
-        std::fputs("Couldn't read text as UTF-8\n", stderr);
-        shutdownAndExit(kStatusRejected);
+        fail(kStatusRejected, "Couldn't read text as UTF-8\n");
     }
     UnicodeBuffer unicode{};
     if (options.encoding == TextEncoding::Unicode) unicode = convertToUnicode(text);
     const std::vector<Uint16> units = textUnits(options, text, unicode);
     if (!unitsStayInImage(font, units.data()))
-        refuseText("Couldn't render text: a glyph would be drawn outside the image\n");
+        fail(kStatusFailed, "Couldn't render text: a glyph would be drawn outside the image\n");
     SDL_Surface* image = renderText(font, options, text, unicode);
     if (image == nullptr) {
         reportLibraryError("Couldn't render text: %s\n");
@@ -130,7 +124,7 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     runResources().stamp = image;
     // A font the library cannot size (some bitmap formats) comes out blank.
     if (anyGlyphHasInk(font, units.data()) && imageIsBlank(image))
-        refuseText("Couldn't render text: the font library drew an empty image\n");
+        fail(kStatusFailed, "Couldn't render text: the font library drew an empty image\n");
     SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
     printReportLine(TTF_FontHeight(font), image->h);
     if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {

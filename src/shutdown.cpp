@@ -2,6 +2,7 @@
 
 #include "interruption.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,29 @@ RunResources& runResources() {
     return resources;
 }
 
-void reportLibraryError(const char* format) { std::fprintf(stderr, format, SDL_GetError()); }
+void report(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
+void fail(int status, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    shutdownAndExit(status);
+}
+
+void endDumpIfInterrupted() {
+    if (pendingInterruption() != 0)
+        fail(kStatusFailed, "Couldn't finish glyph dump: interrupted\n");
+}
+
+void endPreviewIfInterrupted() {
+    if (pendingInterruption() != 0) shutdownAndExit(kStatusOk);
+}
 
 void shutdownAndExit(int status) {
     RunResources& r = runResources();

@@ -20,10 +20,24 @@ struct RunResources {
 // The one record of what the run holds; each phase registers what it acquires.
 RunResources& runResources();
 
-// Writes format to standard error with SDL_GetError() as its one %s.
-void reportLibraryError(const char* format);
+// The one way to say something on standard error: one message, printf-style,
+// each call's literal checked by -Wformat.
+__attribute__((format(printf, 1, 2))) void report(const char* format, ...);
+
+// A failed library call: format's one %s is the library's own text
+// (SDL_GetError, also for the font library). A macro, so that -Wformat sees
+// the literal.
+#define reportLibraryError(format) report(format, SDL_GetError())
 
 // Frees the stamp, closes the font, stops the font library, stops SDL, in that
 // order and only what is held; then ends the process with status, or by the
-// signal that interrupted a dump.
+// signal that interrupted the run.
 [[noreturn]] void shutdownAndExit(int status);
+
+// report, then shutdownAndExit(status).
+[[noreturn]] __attribute__((format(printf, 2, 3))) void fail(int status, const char* format, ...);
+
+// When a signal has arrived: a dump says it was interrupted; either run then
+// ends through shutdownAndExit, and so by the signal.
+void endDumpIfInterrupted();
+void endPreviewIfInterrupted();

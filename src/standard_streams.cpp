@@ -14,8 +14,7 @@ namespace {
 bool stdoutClosedAtStart = false;
 
 [[noreturn]] void reportLineLost(int error) {
-    std::fprintf(stderr, "Couldn't write report line: %s\n", std::strerror(error));
-    shutdownAndExit(kStatusFailed);
+    fail(kStatusFailed, "Couldn't write report line: %s\n", std::strerror(error));
 }
 
 }  // namespace
@@ -45,6 +44,6 @@ int printInfoText(const std::string& text) {
     if (error == 0 && (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0))
         error = errno;
     if (error == 0) return kStatusOk;
-    std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(error));
+    report("Couldn't write to standard output: %s\n", std::strerror(error));
     return kStatusFailed;
 }
