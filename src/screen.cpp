@@ -2,11 +2,9 @@
 
 #include "font.h"
 #include "shutdown.h"
+#include "text_encoding.h"
 #include "text_layout.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -26,38 +24,6 @@ GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background)
                       gradientChannel(foreground.b, background.b, i), 0};
     }
     return palette;
-}
-
-std::string utf8FromCharset(const std::string& text, const char* charset) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    iconv_t converter = iconv_open("UTF-8", charset);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        // No converter for the locale: ASCII passes, the rest is unknown.
-        for (const char c : text)
-            out += (c & 0x80) != 0 ? std::string(kReplacement) : std::string(1, c);
-        return out;
-    }
-    // iconv's interface takes char** but does not write through the input.
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    std::string chunk(256, '\0');
-    while (inLeft > 0) {
-        char* outAt = &chunk[0];
-        size_t outLeft = chunk.size();
-        const size_t done = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-        const int error = errno;
-        out.append(chunk.data(), chunk.size() - outLeft);
-        if (done == static_cast<size_t>(-1) && error != E2BIG) {
-            // Invalid or cut short: the one byte is replaced, the rest read on.
-            out += kReplacement;
-            ++in;
-            --inLeft;
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(converter);
-    return out;
 }
 
 std::string windowTitle(const char* fontPath, int pointSize, long faceIndex) {

@@ -17,10 +17,6 @@ GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background)
 // "Font file: <path>", the whole path however long.
 std::string captionText(const char* fontPath);
 
-// text from the given character set (as iconv names it; "" for the locale's)
-// to UTF-8; each byte that is invalid there becomes U+FFFD.
-std::string utf8FromCharset(const std::string& text, const char* charset);
-
 // "<file name> <size> pt - fontglance": the path's last component, in UTF-8
 // from the locale's encoding, with ":<index>" after it for a face other than 0.
 std::string windowTitle(const char* fontPath, int pointSize, long faceIndex);

@@ -37,28 +37,6 @@ std::vector<Uint16> drawnCharacters(const Uint16* units) {
     return characters;
 }
 
-std::vector<Uint16> latin1Units(const char* text) {
-    std::vector<Uint16> units;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
-        units.push_back(*p);
-    units.push_back(0);
-    return units;
-}
-
-std::vector<Uint16> utf8Units(const char* text) {
-    std::vector<Uint16> units;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        unsigned c = *p++;
-        int more = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more > 0) c &= more == 2 ? 0x0F : 0x1F;
-        for (; more > 0 && *p != 0; --more) c = c << 6 | (*p++ & 0x3F);
-        units.push_back(static_cast<Uint16>(c));
-    }
-    units.push_back(0);
-    return units;
-}
-
 namespace {
 
 // True when the library would put some pixel of the glyph into the image: it

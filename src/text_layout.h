@@ -35,11 +35,6 @@ bool lineStaysInImage(const std::vector<LineGlyph>& line);
 // are to be byte-swapped.
 std::vector<Uint16> drawnCharacters(const Uint16* units);
 
-// The units, zero-terminated, that the library makes of Latin-1 text (one per
-// byte) and of UTF-8 text (one per character; valid as isValidUtf8 says).
-std::vector<Uint16> latin1Units(const char* text);
-std::vector<Uint16> utf8Units(const char* text);
-
 // True when the font library, with the font's present settings, draws every
 // character of the zero-terminated units inside its image (never when the
 // font's height is not positive). Stops looking at a character whose metrics

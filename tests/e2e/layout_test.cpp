@@ -4,6 +4,7 @@
 // row above), and the rule refuses exactly the texts whose glyphs would write
 // left of the image.
 #include "fixtures.h"
+#include "text_encoding.h"
 #include "text_layout.h"
 
 #include <gtest/gtest.h>

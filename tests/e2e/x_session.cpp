@@ -130,9 +130,25 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
         XEvent e;
         XNextEvent(connection_, &e);
         if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(connection_)) {
-            // Its property changes from now on arrive in order with its map.
-            XSelectInput(connection_, e.xcreatewindow.window, PropertyChangeMask);
-            created.push_back(e.xcreatewindow.window);
+            // With the server held, its title so far and whether it is mapped
+            // yet are one moment's; its changes from then on arrive in order
+            // with its map.
+            const Window w = e.xcreatewindow.window;
+            XGrabServer(connection_);
+            XSelectInput(connection_, w, PropertyChangeMask);
+            XWindowAttributes a = {};
+            const bool unmapped =
+                XGetWindowAttributes(connection_, w, &a) != 0 && a.map_state == IsUnmapped;
+            char* name = nullptr;
+            const bool titled = XFetchName(connection_, w, &name) != 0 && name != nullptr;
+            if (name != nullptr) XFree(name);
+            XUngrabServer(connection_);
+            XSync(connection_, False);
+            if (unmapped && !seen.mapped) {
+                seen.inTime = true;
+                if (titled) ++seen.setBefore;
+            }
+            created.push_back(w);
         } else if (e.type == PropertyNotify && e.xproperty.atom == wmName) {
             ++(seen.mapped ? seen.setAfter : seen.setBefore);
         } else if (e.type == MapNotify && !seen.mapped &&

@@ -37,8 +37,9 @@ class XServer {
     // as a window manager framing it would see.
     struct TitleAtMap {
         bool mapped = false;
-        int setBefore = 0;  // WM_NAME changes seen before the map
-        int setAfter = 0;   // and after it, within the grace period
+        bool inTime = false;  // looked at before it was mapped: setBefore can be trusted
+        int setBefore = 0;    // WM_NAME set (already, or by a change) before the map
+        int setAfter = 0;     // changed after it, within the grace period
     };
     TitleAtMap followTitleUntilMapped(std::chrono::milliseconds limit,
                                       std::chrono::milliseconds grace);

@@ -4,6 +4,7 @@
 #include "font.h"
 #include "options.h"
 #include "sample_text.h"
+#include "text_encoding.h"
 
 #include <iconv.h>
 

@@ -2,6 +2,7 @@
 // 16-bit units, and which video drivers a preview may try.
 #include "text_layout.h"
 #include "display.h"
+#include "text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,6 @@ TEST(DrawnCharacters, MarksAreNotDrawnAndSwapWhatFollows) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(drawnCharacters(c.units.data()), c.drawn) << ::testing::PrintToString(c.units);
-}
-
-TEST(TextUnits, Latin1BytesAndUtf8Characters) {
-    EXPECT_EQ(latin1Units("A\xe9\xff"), (std::vector<Uint16>{'A', 0xE9, 0xFF, 0}));
-    EXPECT_EQ(latin1Units(""), (std::vector<Uint16>{0}));
-    EXPECT_EQ(utf8Units("A\xc3\xa9\xe2\x82\xac\xef\xbb\xbf\xef\xbf\xbd"),
-              (std::vector<Uint16>{'A', 0xE9, 0x20AC, 0xFEFF, 0xFFFD, 0}));
-    EXPECT_EQ(utf8Units("\xdf\xbf\xe0\xa0\x80"), (std::vector<Uint16>{0x7FF, 0x800, 0}));
 }
 
 TEST(DisplayDriversToTry, OnlyDisplaysAPersonSeesInSdlsOrder) {
