@@ -2,7 +2,6 @@
 
 #include "shutdown.h"
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -35,19 +34,8 @@ long facesIn(const char* path, int size) {
 
 }  // namespace
 
-int pointSizeFor(const PreviewOptions& options) {
-    constexpr int kDefaultPointSize = 18;
-    if (options.sizeArg == nullptr) return kDefaultPointSize;
-    ScannedInt v;
-    if (scanInt(options.sizeArg, v) == nullptr || v.value == 0) return kDefaultPointSize;
-    // Saturates instead of wrapping as atoi would: a wrapped size could look valid.
-    if (v.value > INT_MAX) return INT_MAX;
-    if (v.value < INT_MIN) return INT_MIN;
-    return static_cast<int>(v.value);
-}
-
 TTF_Font* openConfiguredFont(const PreviewOptions& options) {
-    const int size = pointSizeFor(options);
+    const int size = options.pointSize;
     // The library computes size * 64 in an int and reads outside a bitmap
     // font's size table for negative sizes, so such sizes never reach it.
     if (size < kMinPointSize || size > kMaxPointSize) {

@@ -8,10 +8,6 @@
 constexpr int kMinPointSize = 1;
 constexpr int kMaxPointSize = 65535;
 
-// The point size asked for: sizeArg read as atoi does (saturating instead of
-// wrapping), 18 when it is absent or reads as 0.
-int pointSizeFor(const PreviewOptions& options);
-
 // Opens the font and applies style, outline, kerning and hinting; on failure
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);

@@ -131,6 +131,17 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
 
 }  // namespace
 
+int pointSizeFor(const PreviewOptions& options) {
+    constexpr int kDefaultPointSize = 18;
+    if (options.sizeArg == nullptr) return kDefaultPointSize;
+    ScannedInt v;
+    if (scanInt(options.sizeArg, v) == nullptr || v.value == 0) return kDefaultPointSize;
+    // Saturates instead of wrapping as atoi would: a wrapped size could look valid.
+    if (v.value > INT_MAX) return INT_MAX;
+    if (v.value < INT_MIN) return INT_MIN;
+    return static_cast<int>(v.value);
+}
+
 std::optional<PreviewOptions> parseOptions(int argc, char** argv) {
     PreviewOptions options;
     int i = 1;
@@ -145,6 +156,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv) {
     options.fontPath = argv[i];
     if (i + 1 < argc) options.sizeArg = argv[i + 1];
     if (i + 2 < argc) options.textArg = argv[i + 2];
+    options.pointSize = pointSizeFor(options);
     return options;
 }
 

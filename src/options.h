@@ -25,6 +25,7 @@ struct PreviewOptions {
     const char* fontPath = nullptr;
     const char* sizeArg = nullptr;  // null when absent
     const char* textArg = nullptr;  // null when absent
+    int pointSize = 18;             // sizeArg as pointSizeFor reads it, once
 };
 
 // The library computes outline * 64 in an int; beyond this it overflows.
@@ -44,6 +45,10 @@ struct ScannedInt {
 
 // Scans one integer at p; returns the position after it, null when no digits lead.
 const char* scanInt(const char* p, ScannedInt& out);
+
+// The point size asked for: sizeArg read as atoi does (saturating instead of
+// wrapping), 18 when it is absent or reads as 0.
+int pointSizeFor(const PreviewOptions& options);
 
 // Reads the argument vector; no printing, no exiting. Empty on a usage failure.
 std::optional<PreviewOptions> parseOptions(int argc, char** argv);

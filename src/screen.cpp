@@ -52,9 +52,8 @@ void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* scr
 
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
     // Before the mode is set, so that the window is created with its title.
-    SDL_WM_SetCaption(
-        windowTitle(options.fontPath, pointSizeFor(options), options.faceIndex).c_str(),
-        "fontglance");
+    SDL_WM_SetCaption(windowTitle(options.fontPath, options.pointSize, options.faceIndex).c_str(),
+                      "fontglance");
     SDL_Surface* screen = SDL_SetVideoMode(640, 480, 8, SDL_SWSURFACE);
     if (screen == nullptr) {
         reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");

@@ -159,6 +159,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
     CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
+    CHECK(o.pointSize == pointSizeFor(o));
     if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
     if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));
 }

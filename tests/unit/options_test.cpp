@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <list>
 #include <regex>
 #include <sstream>
@@ -34,7 +35,7 @@ std::string describe(const PreviewOptions& o) {
       << int(o.foreground.g) << "," << int(o.foreground.b) << "," << int(o.foreground.unused)
       << " bg=" << int(o.background.r) << "," << int(o.background.g) << "," << int(o.background.b)
       << "," << int(o.background.unused) << " font=" << str(o.fontPath)
-      << " size=" << str(o.sizeArg) << " text=" << str(o.textArg);
+      << " size=" << str(o.sizeArg) << " text=" << str(o.textArg) << " pt=" << o.pointSize;
     return s.str();
 }
 
@@ -125,6 +126,7 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
         PreviewOptions expected;
         expected.fontPath = "f.ttf";
         c.change(expected);
+        expected.pointSize = pointSizeFor(expected);  // read as PointSizeFor's table says
         EXPECT_EQ(describe(*o), describe(expected));
     }
 }
@@ -175,6 +177,49 @@ TEST(ParseOptions, UsageFailures) {
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_FALSE(parse(args).has_value());
     }
+}
+
+TEST(PointSizeFor, ReadsSizeArgAsAtoiWithDefault18) {
+    struct Case {
+        const char* sizeArg;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 18},
+        {"0", 18},
+        {"abc", 18},
+        {"", 18},
+        {"big", 18},
+        {"-0", 18},
+        {"24", 24},
+        {"12pt", 12},
+        {"-5", -5},
+        {"  \t+9", 9},
+        {"\n7x", 7},
+        {"- 5", 18},
+        {"65535", 65535},
+        {"67108874", 67108874},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        // Beyond int the value saturates: atoi's wrap would turn 2^32 + 10 into 10.
+        {"4294967306", INT_MAX},
+        {"-4294967306", INT_MIN},
+        {"99999999999999999999", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeArg == nullptr ? "<absent>" : c.sizeArg);
+        PreviewOptions options;
+        options.sizeArg = c.sizeArg;
+        EXPECT_EQ(pointSizeFor(options), c.expected);
+    }
+}
+
+// The size is read once, into the record the run reads it from.
+TEST(ParseOptions, PointSizeIsReadIntoTheRecord) {
+    EXPECT_EQ(parse({"f.ttf"})->pointSize, 18);
+    EXPECT_EQ(parse({"f.ttf", "24", "x"})->pointSize, 24);
+    EXPECT_EQ(parse({"-dump", "f.ttf", "big"})->pointSize, 18);
+    EXPECT_EQ(parse({"f.ttf", "-7"})->pointSize, -7);
 }
 
 TEST(ParseOptions, NoArgumentVectorAtAll) {
