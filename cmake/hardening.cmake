@@ -11,12 +11,12 @@ string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 set(packager_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}")
 
 set(optimised "$<NOT:$<CONFIG:Debug>>")
-# Each entry is a family the packager may choose and the flags that stand for it.
-foreach(entry "-fstack-protector=-fstack-protector-strong" "-fcf-protection=-fcf-protection"
-              "-Werror=format-security=-Wformat -Werror=format-security")
-  string(REGEX MATCH "^[^=]+(=format-security)?" family "${entry}")
-  string(LENGTH "${family}=" skip)
-  string(SUBSTRING "${entry}" ${skip} -1 flags)
+# Each entry: a family the packager may choose, then the flags that stand for it.
+foreach(entry "-fstack-protector|-fstack-protector-strong" "-fcf-protection|-fcf-protection"
+              "-Werror=format-security|-Wformat -Werror=format-security")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 family)
+  list(GET entry 1 flags)
   if(packager_flags MATCHES "(^| )${family}")
     continue()
   endif()

@@ -2,7 +2,6 @@
 
 #include "shutdown.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {

@@ -10,7 +10,6 @@
 #include "standard_streams.h"
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {

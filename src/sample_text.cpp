@@ -4,9 +4,6 @@
 #include "standard_streams.h"
 #include "text_layout.h"
 
-#include <cstdio>
-#include <cstring>
-
 const char* sampleTextFor(const PreviewOptions& options) {
     return options.textArg != nullptr ? options.textArg : kDefaultSampleText;
 }
@@ -51,10 +48,6 @@ std::vector<Uint16> textUnits(const PreviewOptions& o, const char* text,
     }
     return units;
 }
-
-}  // namespace
-
-namespace {
 
 // The text as the library will read it: UTF-8 checked, or converted for the
 // 16-bit renderer (into unicode); ends the run with status 1 when it cannot be.

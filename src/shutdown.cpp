@@ -11,17 +11,23 @@ RunResources& runResources() {
     return resources;
 }
 
+namespace {
+
+void reportList(const char* format, va_list args) { std::vfprintf(stderr, format, args); }
+
+}  // namespace
+
 void report(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    reportList(format, args);
     va_end(args);
 }
 
 void fail(int status, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    reportList(format, args);
     va_end(args);
     shutdownAndExit(status);
 }
