@@ -61,16 +61,24 @@ bool requireAll() {
     return value != nullptr && std::string(value) == "1";
 }
 
+namespace {
+
+std::string withPackage(const std::string& what, const std::string& package) {
+    return what + " (package " + package + ")";
+}
+
+}  // namespace
+
 std::string missingFile(const std::string& path, const std::string& package) {
-    return access(path.c_str(), R_OK) == 0 ? "" : path + " (package " + package + ")";
+    return access(path.c_str(), R_OK) == 0 ? "" : withPackage(path, package);
 }
 
 std::string missingCommand(const std::string& command, const std::string& package) {
     if (command.find('/') != std::string::npos)
-        return access(command.c_str(), X_OK) == 0 ? "" : command + " (package " + package + ")";
+        return access(command.c_str(), X_OK) == 0 ? "" : withPackage(command, package);
     for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"})
         if (access((std::string(dir) + "/" + command).c_str(), X_OK) == 0) return "";
-    return command + " (package " + package + ")";
+    return withPackage(command, package);
 }
 
 std::string missingLocaleSources(const std::string& source, const std::string& charmap) {
@@ -82,10 +90,10 @@ std::string missingLocaleSources(const std::string& source, const std::string& c
 }
 
 std::string whyNoFontTools() {
-    if (access(kPython, X_OK) != 0) return std::string(kPython) + " (package python3)";
-    if (runFontTools("import fontTools", {}).status != 0)
-        return "fontTools (package python3-fonttools)";
-    return "";
+    std::string missing = missingCommand(kPython, "python3");
+    if (missing.empty() && runFontTools("import fontTools", {}).status != 0)
+        missing = withPackage("fontTools", "python3-fonttools");
+    return missing;
 }
 
 RunResult makeCollection(const std::vector<std::string>& faces, const std::string& path) {

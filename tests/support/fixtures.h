@@ -46,8 +46,8 @@ bool requireAll();
 // Empty when the file is there; else the file and the package that brings it.
 std::string missingFile(const std::string& path, const std::string& package);
 
-// Empty when the command is on PATH (or is an absolute path that runs); else
-// the command and the package that brings it.
+// Empty when the command is in the system's command directories (or is an
+// absolute path that runs); else the command and the package that brings it.
 std::string missingCommand(const std::string& command, const std::string& package);
 
 // Empty where localedef can make the locale (source and charmap as Debian's
