@@ -1,5 +1,6 @@
 // A dump opens no window, even where a display is there to open one on.
 #include "fixtures.h"
+#include "preview_session.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,10 @@ TEST(GlyphDumpOnADisplay, OpensNoWindow) {
     EXPECT_EQ(x.windowsMapped(), 0);
 
     // The watch does see windows: a preview's, on the same server.
-    ChildProcess::Options previewRun = fontglanceRun({SANS_FONT, "12", "x"}, "x11");
-    previewRun.env["DISPLAY"] = x.display();
-    ChildProcess preview(previewRun);
-    // SDL discards the events pending when it finishes setting the mode, so a
-    // close request sent as soon as the window maps can be lost: wait for the
-    // report line, printed after the mode is set.
-    ASSERT_TRUE(preview.waitForStdout("\n", std::chrono::seconds(10))) << preview.err();
-    PreviewWindow window(x, std::chrono::seconds(10));
-    ASSERT_TRUE(window.found());
+    RunningPreview preview(x, previewRun(x, {SANS_FONT, "12", "x"}));
+    ASSERT_TRUE(preview.ready());
     EXPECT_GT(x.windowsMapped(), 0);
-    window.requestClose();
-    EXPECT_EQ(preview.wait(), 0);
+    EXPECT_EQ(preview.close(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // valgrind's memcheck on a dump and on a preview with clicks and a key press:
 // no invalid access, no uninitialised value used, nothing definitely lost.
 #include "fixtures.h"
+#include "preview_session.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +53,12 @@ TEST_F(Memcheck, LeakedImagesAreFound) {
 
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
     XServer x;
-    ChildProcess::Options run = fontglanceRun({kFont, "24", "Hello"}, "x11");
-    run.env["DISPLAY"] = x.display();
-    ChildProcess app(underMemcheck(run));
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(60))) << app.err();
-    PreviewWindow window(x, seconds(30));
-    ASSERT_TRUE(window.found());
+    RunningPreview preview(x, underMemcheck(previewRun(x, {kFont, "24", "Hello"})));
+    ASSERT_TRUE(preview.ready(seconds(60)));
     for (const auto& [px, py] : {std::pair{100, 100}, {320, 240}, {0, 0}, {639, 479}})
-        window.click(px, py);
-    window.moveTo(320, 240);
-    window.key(true);
-    EXPECT_EQ(app.wait(seconds(60)), 0) << app.err();
-    EXPECT_EQ(app.err(), "");
+        preview.window().click(px, py);
+    EXPECT_EQ(preview.endWithKey(seconds(60)), 0) << preview.app().err();
+    EXPECT_EQ(preview.app().err(), "");
 }
 
 }  // namespace

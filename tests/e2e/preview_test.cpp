@@ -2,6 +2,7 @@
 // with frames built from the library's own renders in this process.
 #include "fixtures.h"
 #include "preview_expect.h"
+#include "preview_session.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
 // are freed on the way; shutdown frees the stamp, then the font and libraries.
 const std::vector<std::string> kPreviewCalls = resourceCalls(3);
 
-ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args) {
-    ChildProcess::Options run = fontglanceRun(std::move(args), "x11");
-    run.env["DISPLAY"] = x.display();
-    run.env["LC_ALL"] = "C.UTF-8";
-    return run;
-}
-
 #define EXPECT_FRAME(window, expected)                                                  \
     do {                                                                                \
         const Frame want_ = (expected).frame();                                         \
@@ -65,7 +59,7 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     if (c.text != nullptr) args.push_back(c.text);
     ChildProcess::Options run = previewRun(x, args);
     for (const auto& [name, value] : c.env) run.env[name] = value;
-    ChildProcess app(run);
+    RunningPreview preview(x, run);
 
     InProcessFont font((c.faceFile.empty() ? c.fontPath : c.faceFile).c_str(), c.look.size);
     TextLook captionLook = c.look;
@@ -78,19 +72,11 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     if (caption != nullptr) expected.blit(caption, 4, 4);
     expected.blit(text, (640 - text->w) / 2, (480 - text->h) / 2);
 
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    ASSERT_TRUE(preview.ready());
+    ChildProcess& app = preview.app();
     EXPECT_EQ(app.out(), reportLine(font.get(), text));
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    EXPECT_FRAME(window, expected);
-    if (endWithKey) {
-        window.moveTo(320, 240);
-        window.key(true);
-        window.key(false);
-    } else {
-        window.requestClose();
-    }
-    EXPECT_EQ(app.wait(), 0);
+    EXPECT_FRAME(preview.window(), expected);
+    EXPECT_EQ(endWithKey ? preview.endWithKey() : preview.close(), 0);
     EXPECT_FALSE(app.hung());
     EXPECT_EQ(app.err(), "");
     SDL_FreeSurface(caption);
@@ -201,13 +187,10 @@ TEST(Preview, FaceOfACollectionIsShownAndTitled) {
         true);
     for (const auto& [index, title] :
          {std::pair{"1", "two.ttc:1 24 pt - fontglance"}, {"0", "two.ttc 24 pt - fontglance"}}) {
-        ChildProcess app(previewRun(x, {"-index", index, collection, "24", "x"}));
-        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-        PreviewWindow window(x, seconds(10));
-        ASSERT_TRUE(window.found());
-        EXPECT_EQ(window.property("_NET_WM_NAME"), title);
-        window.requestClose();
-        EXPECT_EQ(app.wait(), 0);
+        RunningPreview preview(x, previewRun(x, {"-index", index, collection, "24", "x"}));
+        ASSERT_TRUE(preview.ready());
+        EXPECT_EQ(preview.window().property("_NET_WM_NAME"), title);
+        EXPECT_EQ(preview.close(), 0);
     }
 }
 
@@ -296,19 +279,17 @@ TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
         ChildProcess::Options run = previewRun(x, args);
         run.env["LOCPATH"] = locales.path();
         run.env["LC_ALL"] = c.locale;
-        ChildProcess app(run);
-        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-        PreviewWindow window(x, seconds(10));
-        ASSERT_TRUE(window.found());
+        RunningPreview preview(x, run);
+        ASSERT_TRUE(preview.ready());
+        const PreviewWindow& window = preview.window();
         EXPECT_EQ(window.property("_NET_WM_NAME"), c.title);
         EXPECT_EQ(window.property("WM_NAME"), onSdl12Compat() ? c.title : c.localName);
         // sdl12-compat does not pass the icon title on.
         if (!onSdl12Compat()) {
             EXPECT_EQ(window.property("WM_ICON_NAME"), "fontglance");
         }
-        window.requestClose();
-        EXPECT_EQ(app.wait(), 0);
-        EXPECT_EQ(app.err(), "");
+        EXPECT_EQ(preview.close(), 0);
+        EXPECT_EQ(preview.app().err(), "");
     }
 }
 
@@ -317,21 +298,18 @@ TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
 TEST(Preview, WindowIsTitledBeforeItIsMapped) {
     XServer x;
     x.watchWindows();
-    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
+    RunningPreview preview(x, previewRun(x, {kFont, "24", "x"}));
     const XServer::TitleAtMap seen = x.followTitleUntilMapped(seconds(20), seconds(1));
-    ASSERT_TRUE(seen.mapped) << app.err();
+    ASSERT_TRUE(seen.mapped) << preview.app().err();
     // A window mapped before the test could look (SDL 2 creates and maps it at
     // once) leaves only the changes after the map to judge by.
     if (seen.inTime) {
         EXPECT_GT(seen.setBefore, 0);
     }
     EXPECT_EQ(seen.setAfter, 0);
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    EXPECT_EQ(window.property("WM_NAME"), "DejaVuSans.ttf 24 pt - fontglance");
-    window.requestClose();
-    EXPECT_EQ(app.wait(), 0);
+    ASSERT_TRUE(preview.ready());
+    EXPECT_EQ(preview.window().property("WM_NAME"), "DejaVuSans.ttf 24 pt - fontglance");
+    EXPECT_EQ(preview.close(), 0);
 }
 
 // SDL 2 would draw the 8-bit window through OpenGL; the program asks for its
@@ -344,16 +322,16 @@ TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
         SCOPED_TRACE(userChoosesOpenGl ? "SDL_RENDER_DRIVER=opengl" : "default");
         ChildProcess::Options run = previewRun(x, {kFont, "24", "Hamburgefonstiv"});
         if (userChoosesOpenGl) run.env["SDL_RENDER_DRIVER"] = "opengl";
-        ChildProcess app(run);
-        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-        PreviewWindow window(x, seconds(10));
-        ASSERT_TRUE(window.found());
+        RunningPreview preview(x, run);
+        ASSERT_TRUE(preview.ready());
+        const PreviewWindow& window = preview.window();
         const Frame frame =
             first.pixels.empty() ? window.grab() : window.waitFor(first, seconds(5));
         if (first.pixels.empty()) first = frame;
         EXPECT_EQ(firstDifference(frame, first), -1);
         std::string openGl;
-        for (const std::string& line : readLines("/proc/" + std::to_string(app.pid()) + "/maps"))
+        const std::string maps = "/proc/" + std::to_string(preview.app().pid()) + "/maps";
+        for (const std::string& line : readLines(maps))
             if (line.find("_dri.so") != std::string::npos ||
                 line.find("libLLVM") != std::string::npos)
                 openGl = line;
@@ -362,18 +340,9 @@ TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
         } else {
             EXPECT_EQ(openGl, "");
         }
-        window.requestClose();
-        EXPECT_EQ(app.wait(), 0);
-        EXPECT_EQ(app.err(), "");
+        EXPECT_EQ(preview.close(), 0);
+        EXPECT_EQ(preview.app().err(), "");
     }
-}
-
-// Closes the preview's window as a window manager would: the run ends with 0.
-void expectCloseEndsCleanly(const XServer& x, ChildProcess& app) {
-    PreviewWindow window(x, seconds(10));
-    EXPECT_TRUE(window.found()) << "no window";
-    if (window.found()) window.requestClose();
-    EXPECT_EQ(app.wait(), 0);
 }
 
 // Without SDL_VIDEODRIVER the preview chooses the X display it was given.
@@ -381,20 +350,19 @@ TEST(Preview, DisplayFoundWithoutANamedDriver) {
     XServer x;
     ChildProcess::Options run = fontglanceRun({kFont, "24", "x"}, "");
     run.env["DISPLAY"] = x.display();
-    ChildProcess app(run);
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    expectCloseEndsCleanly(x, app);
-    EXPECT_EQ(app.err(), "");
+    RunningPreview preview(x, run);
+    ASSERT_TRUE(preview.ready());
+    EXPECT_EQ(preview.close(), 0);
+    EXPECT_EQ(preview.app().err(), "");
 }
 
 // The X server goes away under the preview: Xlib cannot go on, and the run
 // says why with status 2, on either runtime.
 TEST(Preview, LostDisplayEndsWithItsMessage) {
     XServer x;
-    ChildProcess app(previewRun(x, {kFont, "24", "x"}));
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
+    RunningPreview preview(x, previewRun(x, {kFont, "24", "x"}));
+    ASSERT_TRUE(preview.ready());
+    ChildProcess& app = preview.app();
     x.stop();
     EXPECT_EQ(app.wait(), 2);
     EXPECT_FALSE(app.hung());
@@ -418,10 +386,10 @@ TEST(Preview, OtherKeysEndTheRun) {
     for (const auto& [name, keys] : cases) {
         SCOPED_TRACE(name);
         for (const unsigned long keysym : keys) keycodeFor(x.connection(), keysym);
-        ChildProcess app(previewRun(x, {kFont, "24", "x"}));
-        ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-        PreviewWindow window(x, seconds(10));
-        ASSERT_TRUE(window.found());
+        RunningPreview preview(x, previewRun(x, {kFont, "24", "x"}));
+        ASSERT_TRUE(preview.ready());
+        ChildProcess& app = preview.app();
+        const PreviewWindow& window = preview.window();
         window.moveTo(320, 240);
         for (const unsigned long keysym : keys) window.key(true, keysym);
         EXPECT_EQ(app.wait(), 0);
@@ -452,7 +420,8 @@ TEST(Preview, ComposeFileInHomeIsNotRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
     run.env["HOME"] = home.path();
-    ChildProcess app(run);
+    RunningPreview preview(x, run);
+    ChildProcess& app = preview.app();
     bool opened = false;
     const auto deadline = std::chrono::steady_clock::now() + seconds(10);
     while (!app.waitForStdout("\n", std::chrono::milliseconds(10)) &&
@@ -465,8 +434,8 @@ TEST(Preview, ComposeFileInHomeIsNotRead) {
         }
     }
     EXPECT_FALSE(opened) << "the preview opened ~/.XCompose";
-    ASSERT_NE(app.out(), "") << app.err();
-    expectCloseEndsCleanly(x, app);
+    ASSERT_TRUE(preview.ready());
+    EXPECT_EQ(preview.close(), 0);
 }
 
 // With standard error closed, SDL's display connection would get descriptor 2,
@@ -477,15 +446,10 @@ TEST(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
     ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
     run.closedFds = {2};
     injectFaults(run, "SDL_SetColorKey", "");
-    ChildProcess app(run);
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10)));
-    PreviewWindow window(x, seconds(10));
-    ASSERT_TRUE(window.found());
-    window.moveTo(320, 240);
-    window.key(true);
-    window.key(false);
-    EXPECT_EQ(app.wait(seconds(10)), 0);
-    EXPECT_FALSE(app.hung());
+    RunningPreview preview(x, run);
+    ASSERT_TRUE(preview.ready());
+    EXPECT_EQ(preview.endWithKey(seconds(10)), 0);
+    EXPECT_FALSE(preview.app().hung());
 }
 
 // A Compose table the user chose is theirs: Xlib reads it as before. A FIFO
@@ -497,7 +461,8 @@ TEST(Preview, UsersComposeFileIsRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
     run.env["XCOMPOSEFILE"] = fifo;
-    ChildProcess app(run);
+    RunningPreview preview(x, run);
+    ChildProcess& app = preview.app();
     int writer = -1;
     const auto deadline = std::chrono::steady_clock::now() + seconds(10);
     while (writer < 0 && std::chrono::steady_clock::now() < deadline) {
@@ -515,8 +480,8 @@ TEST(Preview, UsersComposeFileIsRead) {
     const std::string table = "<dead_acute> <e> : \"\xc3\xa9\"\n";
     ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
     close(writer);
-    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
-    expectCloseEndsCleanly(x, app);
+    ASSERT_TRUE(preview.ready());
+    EXPECT_EQ(preview.close(), 0);
 }
 
 TEST(Preview, BackgroundColourReachesTheWindow) {
@@ -530,15 +495,12 @@ TEST(Preview, BackgroundColourReachesTheWindow) {
           Case{{"-fgcol", "300,-1,0"}, 0xFFFFFF}, Case{{"-bgcol", "10,200,30"}, 0x0AC81E}}) {
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {kFont, "24", "x"});
-        ChildProcess app(previewRun(x, args));
-        ASSERT_TRUE(app.waitForStdout("\n", seconds(10)));
-        PreviewWindow window(x, seconds(10));
-        ASSERT_TRUE(window.found());
-        const Frame f = window.grab();
+        RunningPreview preview(x, previewRun(x, args));
+        ASSERT_TRUE(preview.ready());
+        const Frame f = preview.window().grab();
         EXPECT_EQ(f.at(639, 479), c.background);
         EXPECT_EQ(f.at(0, 240), c.background);
-        window.requestClose();
-        EXPECT_EQ(app.wait(), 0);
+        EXPECT_EQ(preview.close(), 0);
     }
 }
 
@@ -563,16 +525,10 @@ class StampTest : public ::testing::Test {
     bool start(const std::string& faults = "") {
         ChildProcess::Options run = previewRun(x_, {kFont, "24", "Hello"});
         injectFaults(run, faults, dir_ / "calls.log");
-        app_ = std::make_unique<ChildProcess>(run);
-        if (!app_->waitForStdout("\n", seconds(10))) {
-            ADD_FAILURE() << "no report line: " << app_->err();
-            return false;
-        }
-        window_ = std::make_unique<PreviewWindow>(x_, seconds(10));
-        if (!window_->found()) {
-            ADD_FAILURE() << "no window";
-            return false;
-        }
+        preview_ = std::make_unique<RunningPreview>(x_, run);
+        if (!preview_->ready()) return false;
+        app_ = &preview_->app();
+        window_ = &preview_->window();
         drawFirstFrame(expected_, font_.get(), look_, kFont, "Hello");
         const Frame want = expected_.frame();
         const Frame got = window_->waitFor(want, seconds(5));
@@ -604,9 +560,7 @@ class StampTest : public ::testing::Test {
     }
 
     void endWithKey() {
-        window_->moveTo(320, 240);
-        window_->key(true);
-        EXPECT_EQ(app_->wait(), 0);
+        EXPECT_EQ(preview_->endWithKey(), 0);
         EXPECT_FALSE(app_->hung());
     }
 
@@ -619,8 +573,9 @@ class StampTest : public ::testing::Test {
     TempDir dir_;
     InProcessFont font_{kFont.c_str(), 24};
     ExpectedScreen expected_{look_};
-    std::unique_ptr<ChildProcess> app_;
-    std::unique_ptr<PreviewWindow> window_;
+    std::unique_ptr<RunningPreview> preview_;
+    ChildProcess* app_ = nullptr;
+    PreviewWindow* window_ = nullptr;
 };
 
 TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
@@ -631,8 +586,7 @@ TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
     expectStampAt(s, 214, 309);  // over the first: its key pixels let the first show
     expectStampAt(s, 639, 479);
     SDL_FreeSurface(s);
-    window_->requestClose();
-    EXPECT_EQ(app_->wait(), 0);
+    EXPECT_EQ(preview_->close(), 0);
     EXPECT_EQ(app_->err(), "");
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }

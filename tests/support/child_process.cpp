@@ -10,13 +10,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
 namespace {
 
-std::vector<std::string> environmentFor(const ChildProcess::Options& o) {
-    std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}};
+std::vector<std::string> environmentFor(const ChildProcess::Options& o, const std::string& home) {
+    std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"HOME", home}};
     // LD_LIBRARY_PATH chooses the SDL 1.2 runtime the suite runs on.
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"})
         if (const char* value = std::getenv(name)) env[name] = value;
@@ -36,8 +37,14 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 ChildProcess::ChildProcess(const Options& options) {
+    // A HOME of its own, so that no run reads or leaves what another run sees
+    // there (dot files, caches); a test that names one keeps it.
+    if (options.env.count("HOME") == 0) {
+        home_ = "/tmp/fontglance-home-XXXXXX";
+        if (mkdtemp(home_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    }
     std::vector<std::string> args = options.argv;
-    std::vector<std::string> envStrings = environmentFor(options);
+    std::vector<std::string> envStrings = environmentFor(options, home_);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(envStrings);
     const std::string file = options.program;
@@ -91,6 +98,10 @@ ChildProcess::~ChildProcess() {
     }
     if (outFd_ >= 0) close(outFd_);
     if (errFd_ >= 0) close(errFd_);
+    if (!home_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
 }
 
 void ChildProcess::pump(int timeoutMs) {

@@ -15,7 +15,7 @@ class ChildProcess {
     struct Options {
         std::string program;                     // the file to run
         std::vector<std::string> argv;           // argv[0] included, as the child sees it
-        std::map<std::string, std::string> env;  // added to PATH and HOME
+        std::map<std::string, std::string> env;  // added to PATH and a private HOME
         std::string workDir;                     // empty: the test's own
         std::string stdoutFile;                  // standard output to this file, not captured
         std::vector<int> closedFds;              // of 0, 1, 2: started closed
@@ -56,6 +56,7 @@ class ChildProcess {
     int signal_ = 0;
     bool hung_ = false;
     long maxRssKb_ = 0;
+    std::string home_;  // the run's own HOME, removed with it
 };
 
 struct RunResult {
