@@ -126,21 +126,19 @@ TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysWhatItTried) {
         EXPECT_EQ(p.err, c.err);
 
         TempDir dir;
-        ChildProcess::Options dump = fontglanceRun({"-dump", kFont}, "");
-        dump.env.insert(c.env.begin(), c.env.end());
-        dump.workDir = dir.path();
-        const RunResult d = runToEnd(dump);
+        Dump dump(dir, {kFont});
+        dump.onDriver("");
+        for (const auto& [name, value] : c.env) dump.with(name, value);
+        const RunResult d = dump.run();
         EXPECT_EQ(d.status, 0);
         EXPECT_EQ(d.out, "");
         EXPECT_EQ(d.err, "");
-        EXPECT_EQ(listDir(dir.path()).size(), 75u);
+        EXPECT_EQ(listDir(dir.path()).size(), kDumpedGlyphs);
     }
     // A dump never starts video, so not even a driver that cannot start stops it.
     TempDir dir;
-    ChildProcess::Options dump = fontglanceRun({"-dump", kFont}, "nosuchdriver");
-    dump.workDir = dir.path();
-    EXPECT_EQ(runToEnd(dump).status, 0);
-    EXPECT_EQ(listDir(dir.path()).size(), 75u);
+    EXPECT_EQ(Dump(dir, {kFont}).onDriver("nosuchdriver").run().status, 0);
+    EXPECT_EQ(listDir(dir.path()).size(), kDumpedGlyphs);
 }
 
 TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {

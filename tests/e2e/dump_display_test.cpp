@@ -11,13 +11,10 @@ TEST(GlyphDumpOnADisplay, OpensNoWindow) {
     XServer x;
     x.watchWindows();
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", SANS_FONT}, "x11");
-    run.env["DISPLAY"] = x.display();
-    run.workDir = dir.path();
-    const RunResult r = runToEnd(run);
+    const RunResult r = Dump(dir, {SANS_FONT}).onDriver("x11").with("DISPLAY", x.display()).run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(listDir(dir.path()).size(), 75u);
+    EXPECT_EQ(listDir(dir.path()).size(), kDumpedGlyphs);
     EXPECT_EQ(x.windowsMapped(), 0);
 
     // The watch does see windows: a preview's, on the same server.

@@ -66,20 +66,10 @@ void expectGlyphFiles(const TempDir& dir, const FontSettings& s,
     }
 }
 
-// A dump run in dir; with faults or a log, under the fault-injection library.
-RunResult dumpIn(const TempDir& dir, std::vector<std::string> args, const std::string& fail = "",
-                 const std::string& log = "") {
-    args.insert(args.begin(), "-dump");
-    ChildProcess::Options run = fontglanceRun(args);
-    run.workDir = dir.path();
-    if (!fail.empty() || !log.empty()) injectFaults(run, fail, log);
-    return runToEnd(run);
-}
-
 TEST(GlyphDump, DefaultsWriteExactly75FilesSilently) {
     SKIP_IF_MISSING(missingCommand("/usr/bin/identify", "imagemagick"));
     TempDir dir;
-    const RunResult r = dumpIn(dir, {kFont});
+    const RunResult r = Dump(dir, {kFont}).run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -104,8 +94,9 @@ TEST(GlyphDump, DefaultsWriteExactly75FilesSilently) {
 TEST(GlyphDump, StylesOutlineHintingAndColoursApply) {
     TempDir dir;
     const RunResult r =
-        dumpIn(dir, {"-b", "-i", "-u", "-s", "-outline", "2", "-hintmono", "-nokerning", "-fgcol",
-                     "300,-1,0", "-bgcol", "0,0,80", kFont, "30"});
+        Dump(dir, {"-b", "-i", "-u", "-s", "-outline", "2", "-hintmono", "-nokerning", "-fgcol",
+                   "300,-1,0", "-bgcol", "0,0,80", kFont, "30"})
+            .run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(listDir(dir.path()), allGlyphFiles());
@@ -122,15 +113,15 @@ TEST(GlyphDump, StylesOutlineHintingAndColoursApply) {
 
 TEST(GlyphDump, SolidEncodingAndTextHaveNoEffect) {
     TempDir plain, other;
-    ASSERT_EQ(dumpIn(plain, {kFont, "24"}).status, 0);
-    const RunResult r = dumpIn(other, {"-solid", "-utf8", kFont, "24", "Hello \xc3\xa9"});
+    ASSERT_EQ(Dump(plain, {kFont, "24"}).run().status, 0);
+    const RunResult r = Dump(other, {"-solid", "-utf8", kFont, "24", "Hello \xc3\xa9"}).run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(listDir(other.path()), allGlyphFiles());
     for (const std::string& name : allGlyphFiles())
         EXPECT_EQ(readFile(other / name), readFile(plain / name)) << name;
     TempDir unicode;
-    ASSERT_EQ(dumpIn(unicode, {"-unicode", kFont, "24", "\xff\xfe"}).status, 0);
+    ASSERT_EQ(Dump(unicode, {"-unicode", kFont, "24", "\xff\xfe"}).run().status, 0);
     for (const std::string& name : allGlyphFiles())
         EXPECT_EQ(readFile(unicode / name), readFile(plain / name)) << name;
 }
@@ -150,10 +141,10 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
          {Face{{}, kFont}, Face{{"-index", "0"}, kFont}, Face{{"-index", "1"}, SERIF_BOLD_FONT}}) {
         SCOPED_TRACE(::testing::PrintToString(f.options));
         TempDir own, chosen;
-        ASSERT_EQ(dumpIn(own, {f.ownFile, "24"}).status, 0);
+        ASSERT_EQ(Dump(own, {f.ownFile, "24"}).run().status, 0);
         std::vector<std::string> args = f.options;
         args.insert(args.end(), {collection, "24"});
-        const RunResult r = dumpIn(chosen, args);
+        const RunResult r = Dump(chosen, args).run();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         ASSERT_EQ(listDir(chosen.path()), allGlyphFiles());
@@ -187,10 +178,9 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
         SCOPED_TRACE(m.index + " " + m.path);
         for (const bool dump : {true, false}) {
             TempDir dir;
-            ChildProcess::Options run = fontglanceRun({"-index", m.index, m.path});
-            if (dump) run.argv.insert(run.argv.begin() + 1, "-dump");
-            run.workDir = dir.path();
-            injectFaults(run, "", dir / "calls.log");
+            ChildProcess::Options run =
+                Dump(dir, {"-index", m.index, m.path}).logging(dir / "calls.log").options();
+            if (!dump) run.argv.erase(run.argv.begin() + 1);  // the same run as a preview
             const RunResult r = runToEnd(run);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "");
@@ -214,7 +204,7 @@ TEST(GlyphDump, ExistingFilesAndLinksAreReplacedNeverFollowed) {
     ASSERT_EQ(symlink((elsewhere / "missing").c_str(), (dir / "glyph-51.bmp").c_str()), 0);
 
     const mode_t oldMask = umask(027);
-    const RunResult r = dumpIn(dir, {kFont});
+    const RunResult r = Dump(dir, {kFont}).run();
     umask(oldMask);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -242,7 +232,7 @@ TEST(GlyphDump, UnwritableFilesAreReportedAndTheRestWritten) {
     ASSERT_EQ(mkdir((dir / "glyph-50.bmp").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir / "glyph-60.bmp").c_str(), 0755), 0);
     writeFile(dir / "glyph-60.bmp/inside", "");
-    const RunResult r = dumpIn(dir, {kFont});
+    const RunResult r = Dump(dir, {kFont}).run();
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -261,12 +251,11 @@ TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
     ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
     writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
     ASSERT_EQ(chmod((bin / "fontglance").c_str(), 0755), 0);
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
-    run.argv = {
-        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", bin / "fontglance", "-dump",
-        kFont};
+    ChildProcess::Options run = Dump(dir, {kFont}).options();
     run.program = "/usr/bin/setpriv";
+    run.argv[0] = bin / "fontglance";
+    run.argv.insert(run.argv.begin(),
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     const RunResult r = runToEnd(run);
     std::string expected;
     for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
@@ -303,8 +292,8 @@ TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
     SmallFileSystem fs("400k");
     ASSERT_TRUE(fs.mounted()) << fs.error();
     const TempDir& dir = fs.dir();
-    ASSERT_EQ(dumpIn(dir, {kFont}).status, 0);
-    const RunResult r = dumpIn(dir, {kFont, "100"});
+    ASSERT_EQ(Dump(dir, {kFont}).run().status, 0);
+    const RunResult r = Dump(dir, {kFont, "100"}).run();
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(listDir(dir.path()), allGlyphFiles());  // no temporary file is left
     // Each file is whole: the new glyph where it was written, else the old one.
@@ -348,7 +337,7 @@ TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         TempDir dir;
-        const RunResult r = dumpIn(dir, c.args, c.fail, dir / "calls.log");
+        const RunResult r = Dump(dir, c.args).failing(c.fail).logging(dir / "calls.log").run();
         // What the library itself says of each code with these settings.
         InProcessFont font(kFont.c_str(), c.settings.size);
         std::string expectedErr;
@@ -372,7 +361,7 @@ TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
         EXPECT_EQ(r.err, expectedErr);
         EXPECT_EQ(listDir(dir.path()), files);
         EXPECT_EQ(readLines(dir / "calls.log"),
-                  resourceCalls(75 - static_cast<int>(failed.size())));
+                  resourceCalls(static_cast<int>(kDumpedGlyphs - failed.size())));
         if (c.settings.size == 18 && c.settings.outline == 0)
             expectGlyphFiles(dir, c.settings, failed);
     }
@@ -384,11 +373,10 @@ TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TempDir dir;
-        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-        run.workDir = dir.path();
-        injectFaults(run, "", dir / "calls.log");
-        run.env["FAULT_RAISE"] = "TTF_RenderGlyph_Shaded:3:" + std::to_string(signal);
-        ChildProcess app(run);
+        ChildProcess app(Dump(dir, {kFont})
+                             .logging(dir / "calls.log")
+                             .raising("TTF_RenderGlyph_Shaded:3", signal)
+                             .options());
         EXPECT_EQ(app.wait(), -1);
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), signal);
@@ -407,8 +395,8 @@ TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
 TEST(GlyphDump, ReleasesEveryImageAndThenTheFontAndLibraries) {
     TempDir dir;
     const std::string log = dir / "calls.log";
-    ASSERT_EQ(dumpIn(dir, {kFont}, "", log).status, 0);
-    EXPECT_EQ(readLines(log), resourceCalls(75));
+    ASSERT_EQ(Dump(dir, {kFont}).logging(log).run().status, 0);
+    EXPECT_EQ(readLines(log), resourceCalls(static_cast<int>(kDumpedGlyphs)));
 }
 
 }  // namespace
@@ -447,11 +435,7 @@ TEST(GlyphDump, SignalsFromStartToRenameEndTheDumpBetweenGlyphs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raise + " " + std::to_string(c.signal));
         TempDir dir;
-        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-        run.workDir = dir.path();
-        injectFaults(run, "", "");
-        run.env["FAULT_RAISE"] = c.raise + ":" + std::to_string(c.signal);
-        ChildProcess app(run);
+        ChildProcess app(Dump(dir, {kFont}).raising(c.raise, c.signal).options());
         EXPECT_EQ(app.wait(), -1);
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), c.signal);
@@ -467,14 +451,10 @@ TEST(GlyphDump, SignalsIgnoredAtStartStayIgnored) {
          {std::pair{"INT", SIGINT}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}, {"TERM", SIGTERM}}) {
         SCOPED_TRACE(trap);
         TempDir dir;
-        ChildProcess::Options run = fontglanceRun({});
-        run.program = "/bin/sh";
-        run.argv = {"sh", "-c", std::string("trap '' ") + trap + "; exec \"$0\" -dump \"$1\"",
-                    FONTGLANCE_BIN, kFont};
-        run.workDir = dir.path();
-        injectFaults(run, "", "");
-        run.env["FAULT_RAISE"] = "rename:3:" + std::to_string(signal);
-        const RunResult r = runToEnd(run);
+        const RunResult r = Dump(dir, {kFont})
+                                .afterShell(std::string("trap '' ") + trap)
+                                .raising("rename:3", signal)
+                                .run();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(listDir(dir.path()), allGlyphFiles());
@@ -486,9 +466,7 @@ TEST(GlyphDump, SignalDuringTheFontsOpenEndsTheDump) {
     TempDir dir;
     const std::string fifo = dir / "font.ttf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ChildProcess::Options run = fontglanceRun({"-dump", fifo});
-    run.workDir = dir.path();
-    ChildProcess app(run);
+    ChildProcess app(Dump(dir, {fifo}).options());
     // The open has begun once the process sleeps with the FIFO open pending.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string state;
@@ -508,11 +486,7 @@ TEST(GlyphDump, SignalDuringTheFontsOpenEndsTheDump) {
 // A file-size limit makes each write fail like any other, not a signal.
 TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({});
-    run.program = "/bin/sh";
-    run.argv = {"sh", "-c", "ulimit -f 1; exec \"$0\" -dump \"$1\" 200", FONTGLANCE_BIN, kFont};
-    run.workDir = dir.path();
-    const RunResult r = runToEnd(run);
+    const RunResult r = Dump(dir, {kFont, "200"}).afterShell("ulimit -f 1").run();
     EXPECT_EQ(r.status, 2);
     // Files of 1024 bytes at most are written; every larger one is reported.
     FontSettings settings;
@@ -537,11 +511,10 @@ TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
 // the temporary file left behind is named, and the dump goes on.
 TEST(GlyphDump, TemporaryFileThatCannotBeRemovedIsNamed) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
-    injectFaults(run, "rename:2,unlink:1", "");
-    run.env["FAULT_ERRNO"] = std::to_string(EPERM);
-    const RunResult r = runToEnd(run);
+    const RunResult r = Dump(dir, {kFont})
+                            .failing("rename:2,unlink:1")
+                            .with("FAULT_ERRNO", std::to_string(EPERM))
+                            .run();
     EXPECT_EQ(r.status, 2);
     const std::vector<std::string> hidden = hiddenFiles(dir);
     ASSERT_EQ(hidden.size(), 1u);
@@ -564,10 +537,10 @@ TEST(GlyphDump, AppendOnlyDirectoryNamesEveryFileLeft) {
     TempDir dir;
     const RunResult attr = runCommand({"/usr/bin/chattr", "+a", dir.path()});
     if (attr.status != 0) GTEST_SKIP() << "no append-only attribute here: " << attr.err;
-    const RunResult r = dumpIn(dir, {kFont});
+    const RunResult r = Dump(dir, {kFont}).run();
     runCommand({"/usr/bin/chattr", "-a", dir.path()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(hiddenFiles(dir).size(), 75u);
+    EXPECT_EQ(hiddenFiles(dir).size(), kDumpedGlyphs);
     for (const std::string& name : hiddenFiles(dir))
         EXPECT_NE(r.err.find("Couldn't remove " + name + ": Operation not permitted\n"),
                   std::string::npos)
@@ -578,13 +551,9 @@ TEST(GlyphDump, AppendOnlyDirectoryNamesEveryFileLeft) {
 // over its own: a reader never sees a half-written glyph file.
 TEST(GlyphDump, EachFileIsWrittenHiddenBesideItAndRenamed) {
     TempDir dir, logs;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
-    injectFaults(run, "", "");
-    run.env["FAULT_RENAME_LOG"] = logs / "renames";
-    ASSERT_EQ(runToEnd(run).status, 0);
+    ASSERT_EQ(Dump(dir, {kFont}).with("FAULT_RENAME_LOG", logs / "renames").run().status, 0);
     const std::vector<std::string> renames = readLines(logs / "renames");
-    ASSERT_EQ(renames.size(), 75u);
+    ASSERT_EQ(renames.size(), kDumpedGlyphs);
     const std::regex hidden("\\.(glyph-[0-9]+\\.bmp)\\.[A-Za-z0-9]{6} (glyph-[0-9]+\\.bmp)");
     for (size_t i = 0; i < renames.size(); ++i) {
         std::smatch m;
@@ -597,10 +566,7 @@ TEST(GlyphDump, EachFileIsWrittenHiddenBesideItAndRenamed) {
 // A failing close() loses the file's last bytes: reported like a write.
 TEST(GlyphDump, FailedCloseIsAWriteFailure) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-    run.workDir = dir.path();
-    injectFaults(run, "close:1", "");
-    const RunResult r = runToEnd(run);
+    const RunResult r = Dump(dir, {kFont}).failing("close:1").run();
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Couldn't write glyph-48.bmp: Input/output error\n");
     std::vector<std::string> expected = allGlyphFiles();
@@ -614,9 +580,7 @@ TEST(GlyphDump, HoldsOneGlyphAtATime) {
     GTEST_SKIP() << "the sanitizer's own memory hides the program's";
 #endif
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", kFont, "2000"});
-    run.workDir = dir.path();
-    ChildProcess app(run);
+    ChildProcess app(Dump(dir, {kFont, "2000"}).options());
     ASSERT_EQ(app.wait(std::chrono::seconds(120)), 0) << app.err();
     size_t largest = 0;
     for (const std::string& name : listDir(dir.path()))
@@ -633,7 +597,7 @@ TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
     SKIP_IF_MISSING(missingFile(font, "fonts-terminus-otb"));
     TempDir dir;
-    const RunResult r = dumpIn(dir, {font});
+    const RunResult r = Dump(dir, {font}).run();
     EXPECT_EQ(r.status, 2);
     std::string expected;
     for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
@@ -646,7 +610,7 @@ TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     const std::string blanks = "/usr/share/fonts/truetype/jsmath/jsMath-eufm10.ttf";
     SKIP_IF_MISSING(missingFile(blanks, "fonts-jsmath"));
     TempDir tex;
-    const RunResult t = dumpIn(tex, {blanks, "18"});
+    const RunResult t = Dump(tex, {blanks, "18"}).run();
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.err, "");
     EXPECT_EQ(listDir(tex.path()), allGlyphFiles());

@@ -49,16 +49,16 @@ std::vector<std::string> lines(const std::string& text) {
 // glyph file not written (or the one load message, and no file).
 void expectDumpEndsCleanly(const std::string& font) {
     TempDir dir;
-    ChildProcess::Options run = fontglanceRun({"-dump", font});
-    run.workDir = dir.path();
+    Dump run(dir, {font});
     // FreeType's own leak with some WOFF fonts (see lsan-woff.supp): its stack,
     // which reaches SDL_ttf's open only when unwound in full, is suppressed for
     // these fonts alone.
     if (std::regex_search(font, std::regex("\\.woff2?$", std::regex::icase))) {
-        run.env["LSAN_OPTIONS"] = WOFF_LSAN_OPTIONS;
-        run.env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0";
+        const ChildProcess::Options plain = run.options();
+        run.with("LSAN_OPTIONS", WOFF_LSAN_OPTIONS);
+        run.with("ASAN_OPTIONS", plain.env.at("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     }
-    ChildProcess app(run);
+    ChildProcess app(run.options());
     const int status = app.wait(runLimit());
     ASSERT_FALSE(app.hung()) << "dump hung";
     ASSERT_EQ(app.signal(), 0) << "dump ended by signal " << app.signal() << ": " << app.err();
@@ -67,7 +67,7 @@ void expectDumpEndsCleanly(const std::string& font) {
     for (const std::string& name : listDir(dir.path())) files.insert(name);
     if (status == 0) {
         EXPECT_TRUE(lines(app.err()).empty()) << app.err();
-        EXPECT_EQ(files.size(), 75u);
+        EXPECT_EQ(files.size(), kDumpedGlyphs);
         return;
     }
     ASSERT_EQ(status, 2) << app.err();
@@ -88,7 +88,7 @@ void expectDumpEndsCleanly(const std::string& font) {
         EXPECT_TRUE(codes.insert(code).second) << "two messages for " << code;
         EXPECT_EQ(files.count("glyph-" + std::to_string(code) + ".bmp"), 0u) << m;
     }
-    EXPECT_EQ(codes.size() + files.size(), 75u);
+    EXPECT_EQ(codes.size() + files.size(), kDumpedGlyphs);
 }
 
 // A preview reaches its report line and waits, or ends with 2 and one message.
@@ -360,10 +360,8 @@ TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
     }
     // The dump renders glyphs one by one, without kerning: all 75 are written.
     TempDir out;
-    ChildProcess::Options dump = fontglanceRun({"-dump", noAdvancesFont(dir)});
-    dump.workDir = out.path();
-    EXPECT_EQ(runToEnd(dump).status, 0);
-    EXPECT_EQ(listDir(out.path()).size(), 75u);
+    EXPECT_EQ(Dump(out, {noAdvancesFont(dir)}).run().status, 0);
+    EXPECT_EQ(listDir(out.path()).size(), kDumpedGlyphs);
 }
 
 // What the library draws of fonts with zero advances, damaged or meant, makes

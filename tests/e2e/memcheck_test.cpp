@@ -22,13 +22,9 @@ class Memcheck : public ::testing::Test {
     }
 
     RunResult dump(bool keepSurfaces) {
-        ChildProcess::Options run = fontglanceRun({"-dump", kFont});
-        run.workDir = dir_.path();
-        if (keepSurfaces) {
-            injectFaults(run, "", "");
-            run.env["FAULT_KEEP_SURFACES"] = "1";
-        }
-        ChildProcess app(underMemcheck(run));
+        Dump run(dir_, {kFont});
+        if (keepSurfaces) run.with("FAULT_KEEP_SURFACES", "1");
+        ChildProcess app(underMemcheck(run.options()));
         const int status = app.wait(seconds(120));
         return {status, app.out(), app.err()};
     }
@@ -40,10 +36,10 @@ TEST_F(Memcheck, DumpIsClean) {
     const RunResult r = dump(false);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(listDir(dir_.path()).size(), 75u);
+    EXPECT_EQ(listDir(dir_.path()).size(), kDumpedGlyphs);
 }
 
-// The check does see the program's own leaks: the 75 glyph images, kept.
+// The check does see the program's own leaks: the glyph images, kept.
 TEST_F(Memcheck, LeakedImagesAreFound) {
     const RunResult r = dump(true);
     EXPECT_EQ(r.status, kMemcheckError);

@@ -108,6 +108,51 @@ RunResult makeCollection(const std::vector<std::string>& faces, const std::strin
         args);
 }
 
+Dump::Dump(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), "-dump");
+    run_ = fontglanceRun(std::move(args));
+    run_.workDir = dir.path();
+}
+
+Dump& Dump::with(const std::string& name, const std::string& value) {
+    run_.env[name] = value;
+    return *this;
+}
+
+Dump& Dump::onDriver(const std::string& driver) {
+    if (driver.empty()) {
+        run_.env.erase("SDL_VIDEODRIVER");
+        return *this;
+    }
+    return with("SDL_VIDEODRIVER", driver);
+}
+
+Dump& Dump::failing(const std::string& calls) { return with("FAULT_FAIL", calls); }
+
+Dump& Dump::logging(const std::string& path) { return with("FAULT_LOG", path); }
+
+Dump& Dump::raising(const std::string& call, int signal) {
+    return with("FAULT_RAISE", call + ":" + std::to_string(signal));
+}
+
+Dump& Dump::afterShell(const std::string& line) {
+    shellLine_ = line;
+    return *this;
+}
+
+ChildProcess::Options Dump::options() const {
+    ChildProcess::Options run = run_;
+    for (const auto& [name, value] : run_.env)
+        if (name.rfind("FAULT_", 0) == 0) run.env["LD_PRELOAD"] = FAULT_PRELOAD;
+    if (!shellLine_.empty()) {
+        run.program = "/bin/sh";
+        run.argv.erase(run.argv.begin());
+        run.argv.insert(run.argv.begin(),
+                        {"sh", "-c", shellLine_ + "; exec \"$0\" \"$@\"", FONTGLANCE_BIN});
+    }
+    return run;
+}
+
 TwoFaceCollection::TwoFaceCollection()
     : path_(dir_ / "two.ttc"), made_(makeCollection({SANS_FONT, SERIF_BOLD_FONT}, path_)) {}
 

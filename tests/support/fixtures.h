@@ -11,6 +11,7 @@
 // The codes a dump writes, as the program's contract has them.
 constexpr int kFirstDumpedCode = 48;
 constexpr int kLastDumpedCode = 122;
+constexpr size_t kDumpedGlyphs = kLastDumpedCode - kFirstDumpedCode + 1;
 
 // The end of the usage line, after the invocation name.
 extern const char* const kUsageTail;
@@ -76,6 +77,27 @@ class TempDir {
 
   private:
     std::string path_;
+};
+
+// A glyph dump run in dir: "-dump", then args, on the dummy driver. Settings
+// that name the fault-injection library's variables (FAULT_...) load it.
+class Dump {
+  public:
+    Dump(const TempDir& dir, std::vector<std::string> args);
+    Dump& with(const std::string& name, const std::string& value);  // in the environment
+    Dump& onDriver(const std::string& driver);                      // SDL_VIDEODRIVER; empty: unset
+    Dump& failing(const std::string& calls);                        // see injectFaults
+    Dump& logging(const std::string& path);                         // the resource calls
+    // The signal raised during the n-th call of a function ("rename:3").
+    Dump& raising(const std::string& call, int signal);
+    // The program exec'd by a shell after line ("ulimit -f 1", "trap '' INT").
+    Dump& afterShell(const std::string& line);
+    ChildProcess::Options options() const;
+    RunResult run() const { return runToEnd(options()); }
+
+  private:
+    ChildProcess::Options run_;
+    std::string shellLine_;
 };
 
 // DejaVu Sans (face 0) and DejaVu Serif Bold (face 1) as one collection, made in
