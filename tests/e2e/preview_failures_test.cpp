@@ -21,16 +21,47 @@ std::string reportFor(const std::vector<Uint16>& units) {
     return line;
 }
 
+// A preview of "Hello" at 24 points in the C locale, and how it must end:
+// each row names only what differs.
 struct Row {
+    explicit Row(std::string rowName) : name(std::move(rowName)) {}
+    Row& withOptions(std::vector<std::string> before) {  // before the font path
+        options = std::move(before);
+        return *this;
+    }
+    Row& withText(std::string t) {
+        text = std::move(t);
+        return *this;
+    }
+    Row& failing(std::string calls) {
+        fail = std::move(calls);
+        return *this;
+    }
+    Row& inLocale(std::string l) {
+        locale = std::move(l);
+        return *this;
+    }
+    Row& reporting(std::string line) {
+        out = std::move(line);
+        return *this;
+    }
+    // The status, standard error and the surfaces freed before the release.
+    Row& endingWith(int exitStatus, std::string message, int freed) {
+        status = exitStatus;
+        err = std::move(message);
+        surfacesFreed = freed;
+        return *this;
+    }
+
     std::string name;
-    std::vector<std::string> options;  // before the font path
-    std::string text;
+    std::vector<std::string> options;
+    std::string text = "Hello";
     std::string fail;
-    std::string locale;
+    std::string locale = "C";
     std::string out;
     std::string err;
-    int status;
-    std::vector<std::string> calls;
+    int status = 0;
+    int surfacesFreed = 0;
 };
 
 TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
@@ -42,176 +73,70 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
         "Couldn't use iconv: Invalid or incomplete multibyte or wide character\n";
     const std::string badUtf8 = "Couldn't read text as UTF-8\n";
     const std::string pullError = "SDL_PullEvent() error: injected SDL_WaitEvent\n";
+    // The renderer's n-th call fails (the caption is the first of some).
+    auto notRendered = [](const std::string& renderer, const std::string& nth) {
+        return Row("no image from " + renderer)
+            .failing(renderer + nth)
+            .endingWith(2, "Couldn't render text: injected " + renderer + "\n", 1);
+    };
+    auto unicode = [](const std::string& name, const std::string& text) {
+        return Row(name).withOptions({"-unicode"}).withText(text);
+    };
+    auto utf8 = [&](const std::string& name, const std::string& text) {
+        return Row(name).withOptions({"-utf8"}).withText(text).endingWith(1, badUtf8, 1);
+    };
     const std::vector<Row> rows = {
-        {"mode refused",
-         {},
-         "Hello",
-         "SDL_SetVideoMode",
-         "C",
-         "",
-         "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode\n",
-         2,
-         resourceCalls(0)},
-        {"no text image",
-         {},
-         "Hello",
-         "TTF_RenderText_Shaded:2",
-         "C",
-         "",
-         "Couldn't render text: injected TTF_RenderText_Shaded\n",
-         2,
-         resourceCalls(1)},
-        {"no solid text image",
-         {"-solid"},
-         "Hello",
-         "TTF_RenderText_Solid:2",
-         "C",
-         "",
-         "Couldn't render text: injected TTF_RenderText_Solid\n",
-         2,
-         resourceCalls(1)},
-        {"no UTF-8 text image",
-         {"-utf8"},
-         "Hello",
-         "TTF_RenderUTF8_Shaded",
-         "C",
-         "",
-         "Couldn't render text: injected TTF_RenderUTF8_Shaded\n",
-         2,
-         resourceCalls(1)},
-        {"no 16-bit text image",
-         {"-unicode"},
-         "Hello",
-         "TTF_RenderUNICODE_Shaded",
-         "C",
-         "",
-         "Couldn't render text: injected TTF_RenderUNICODE_Shaded\n",
-         2,
-         resourceCalls(1)},
-        {"first blit fails",
-         {},
-         "Hello",
-         "SDL_UpperBlit:2",
-         "C",
-         hello,
-         "Couldn't blit text to display: injected SDL_UpperBlit\n",
-         2,
-         resourceCalls(2)},
-        {"wait fails", {}, "Hello", "SDL_WaitEvent", "C", hello, pullError, 0, resourceCalls(3)},
-        {"caption not rendered",
-         {},
-         "Hello",
-         "TTF_RenderText_Shaded:1,SDL_WaitEvent",
-         "C",
-         hello,
-         pullError,
-         0,
-         resourceCalls(2)},
-        {"converter cannot open",
-         {"-unicode"},
-         "Hello",
-         "iconv_open",
-         "C.UTF-8",
-         "",
-         "Couldn't open iconv: Invalid argument\n",
-         1,
-         resourceCalls(1)},
-        {"byte invalid in UTF-8 locale",
-         {"-unicode"},
-         "ab\xff",
-         "",
-         "C.UTF-8",
-         "",
-         ilseq,
-         1,
-         resourceCalls(1)},
-        {"non-ASCII in C locale",
-         {"-unicode"},
-         "Gr\xc3\xbc\xc3\x9f"
-         "e",
-         "",
-         "C",
-         "",
-         ilseq,
-         1,
-         resourceCalls(1)},
+        Row("mode refused")
+            .failing("SDL_SetVideoMode")
+            .endingWith(2, "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode\n", 0),
+        notRendered("TTF_RenderText_Shaded", ":2"),
+        notRendered("TTF_RenderText_Solid", ":2").withOptions({"-solid"}),
+        notRendered("TTF_RenderUTF8_Shaded", "").withOptions({"-utf8"}),
+        notRendered("TTF_RenderUNICODE_Shaded", "").withOptions({"-unicode"}),
+        Row("first blit fails")
+            .failing("SDL_UpperBlit:2")
+            .reporting(hello)
+            .endingWith(2, "Couldn't blit text to display: injected SDL_UpperBlit\n", 2),
+        Row("wait fails").failing("SDL_WaitEvent").reporting(hello).endingWith(0, pullError, 3),
+        Row("caption not rendered")
+            .failing("TTF_RenderText_Shaded:1,SDL_WaitEvent")
+            .reporting(hello)
+            .endingWith(0, pullError, 2),
+        unicode("converter cannot open", "Hello")
+            .failing("iconv_open")
+            .inLocale("C.UTF-8")
+            .endingWith(1, "Couldn't open iconv: Invalid argument\n", 1),
+        unicode("byte invalid in UTF-8 locale", "ab\xff")
+            .inLocale("C.UTF-8")
+            .endingWith(1, ilseq, 1),
+        unicode("non-ASCII in C locale",
+                "Gr\xc3\xbc\xc3\x9f"
+                "e")
+            .endingWith(1, ilseq, 1),
         // setlocale fails, the C locale stays, and its ASCII has no byte E9.
-        {"locale that does not exist",
-         {"-unicode"},
-         "caf\xe9",
-         "",
-         "xx_XX.NOSUCH",
-         "",
-         ilseq,
-         1,
-         resourceCalls(1)},
-        {"conversion fills 2048 bytes",
-         {"-unicode"},
-         std::string(1022, 'a'),
-         "SDL_WaitEvent",
-         "C",
-         reportFor(longUnits),
-         pullError,
-         0,
-         resourceCalls(3)},
-        {"conversion needs 2050 bytes",
-         {"-unicode"},
-         std::string(1023, 'a'),
-         "",
-         "C",
-         "",
-         "Couldn't use iconv: Argument list too long\n",
-         1,
-         resourceCalls(1)},
-        {"UTF-8 lead without continuation",
-         {"-utf8"},
-         "\xe2"
-         "AB",
-         "",
-         "C",
-         "",
-         badUtf8,
-         1,
-         resourceCalls(1)},
-        {"UTF-8 cut at the end",
-         {"-utf8"},
-         "abc\xe2\x82",
-         "",
-         "C",
-         "",
-         badUtf8,
-         1,
-         resourceCalls(1)},
-        {"UTF-8 overlong",
-         {"-utf8", "-solid"},
-         "\xc0\xaf",
-         "",
-         "C",
-         "",
-         badUtf8,
-         1,
-         resourceCalls(1)},
-        {"UTF-8 surrogate", {"-utf8"}, "\xed\xa0\x80", "", "C", "", badUtf8, 1, resourceCalls(1)},
+        unicode("locale that does not exist", "caf\xe9")
+            .inLocale("xx_XX.NOSUCH")
+            .endingWith(1, ilseq, 1),
+        unicode("conversion fills 2048 bytes", std::string(1022, 'a'))
+            .failing("SDL_WaitEvent")
+            .reporting(reportFor(longUnits))
+            .endingWith(0, pullError, 3),
+        unicode("conversion needs 2050 bytes", std::string(1023, 'a'))
+            .endingWith(1, "Couldn't use iconv: Argument list too long\n", 1),
+        utf8("UTF-8 lead without continuation",
+             "\xe2"
+             "AB"),
+        utf8("UTF-8 cut at the end", "abc\xe2\x82"),
+        utf8("UTF-8 overlong", "\xc0\xaf").withOptions({"-utf8", "-solid"}),
+        utf8("UTF-8 surrogate", "\xed\xa0\x80"),
         // The library would draw U+10041 as its low 16 bits: an "A".
-        {"UTF-8 above U+FFFF",
-         {"-utf8"},
-         "x\xf0\x90\x81\x81",
-         "",
-         "C",
-         "",
-         badUtf8,
-         1,
-         resourceCalls(1)},
-        {"valid UTF-8 passes",
-         {"-utf8"},
-         "Gr\xc3\xbc\xc3\x9f"
-         "e",
-         "SDL_WaitEvent",
-         "C",
-         reportFor({'G', 'r', 0xFC, 0xDF, 'e', 0}),
-         pullError,
-         0,
-         resourceCalls(3)},
+        utf8("UTF-8 above U+FFFF", "x\xf0\x90\x81\x81"),
+        utf8("valid UTF-8 passes",
+             "Gr\xc3\xbc\xc3\x9f"
+             "e")
+            .failing("SDL_WaitEvent")
+            .reporting(reportFor({'G', 'r', 0xFC, 0xDF, 'e', 0}))
+            .endingWith(0, pullError, 3),
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -226,7 +151,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.out(), row.out);
         EXPECT_EQ(app.err(), row.err);
-        EXPECT_EQ(readLines(dir / "calls.log"), row.calls);
+        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(row.surfacesFreed));
     }
 }
 
