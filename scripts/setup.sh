@@ -1,10 +1,7 @@
-# Sourced by ./run and ./test: installs the Debian packages that are missing
-# (callers may add theirs in EXTRA_PACKAGES) and defines configure_and_build.
+# Sourced by ./run, ./test and bench/run: installs the Debian packages that are
+# missing, those of scripts/packages.txt for PACKAGE_NEEDS (tools libs font by
+# default) and the caller's EXTRA_PACKAGES, and defines configure_and_build.
 # With FONTGLANCE_NO_INSTALL=1 (the tests' runs of ./run) nothing is installed.
-
-# SDL 1.2's development files come from classic SDL (libsdl1.2-dev) or from
-# sdl12-compat (libsdl1.2-compat-dev, which replaces it): either will do.
-BUILD_PACKAGES="g++ make cmake pkg-config libsdl-ttf2.0-dev libx11-dev fonts-dejavu-core"
 
 is_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
@@ -39,29 +36,51 @@ fetch_sdl12_compat_dev() {
     dpkg -x "$dir"/download/libsdl1.2-compat-dev_*.deb "$dir"
 }
 
-# Ends a process the script started, by its id: SIGTERM, again each second (Xvfb
-# now and then loses one that arrives while it is busy), and SIGKILL after 5 s.
-# Safe under set -e: a process already gone is no failure.
-stop_started() {
-    local pid=$1 i state
-    for i in $(seq 0 49); do
-        state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null || true)
-        if [ -z "$state" ] || [ "$state" = Z ]; then break; fi
-        if [ $((i % 10)) -eq 0 ]; then kill "$pid" 2>/dev/null || true; fi
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+# The private X server (scripts/virtual-x-server) with the screen geometry $2,
+# its display number written to the file $1: sets DISPLAY and XVFB_PID, or
+# returns 1 when it did not start within 10 s. stop_virtual_display ends it;
+# both are safe under set -e.
+start_virtual_display() {
+    "$ROOT/scripts/virtual-x-server" start 3 "$2" 3>"$1" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 200); do [ -s "$1" ] && break; sleep 0.05; done
+    [ -s "$1" ] || return 1
+    DISPLAY=":$(head -n1 "$1")"
+    export DISPLAY
 }
 
+stop_virtual_display() {
+    [ -n "${XVFB_PID:-}" ] || return 0
+    "$ROOT/scripts/virtual-x-server" stop "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null || true
+}
+
+# The Debian names of the listed packages for the needs given; of alternatives
+# (SDL 1.2's development files from classic SDL or from sdl12-compat, which
+# replaces it), the one installed, else the first.
+listed_packages() {
+    local debian fedora need alternative chosen
+    while read -r debian fedora need; do
+        case "$debian" in "" | "#"*) continue ;; esac
+        [[ " $* " == *" $need "* ]] || continue
+        chosen=${debian%%|*}
+        for alternative in ${debian//|/ }; do
+            if is_installed "$alternative"; then chosen=$alternative; fi
+        done
+        echo "$chosen"
+    done <"$ROOT/scripts/packages.txt"
+}
+
+# Configures the tree dir from a preset of CMakePresets.json, with the extra
+# cache settings given, and builds it.
 configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+    local preset=$1 dir=$2
+    shift 2
+    cmake -S "$ROOT" --preset "$preset" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" >/dev/null
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-sdl_dev=libsdl1.2-dev
-is_installed libsdl1.2-compat-dev && sdl_dev=libsdl1.2-compat-dev
-[ "${FONTGLANCE_NO_INSTALL:-}" = 1 ] || install_missing $BUILD_PACKAGES $sdl_dev ${EXTRA_PACKAGES:-}
+if [ "${FONTGLANCE_NO_INSTALL:-}" != 1 ]; then
+    install_missing $(listed_packages ${PACKAGE_NEEDS:-tools libs font}) ${EXTRA_PACKAGES:-}
+fi

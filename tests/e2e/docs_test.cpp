@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,18 @@ std::string collapsed(const std::string& text) {
     return std::regex_replace(text, std::regex("\\s+"), " ");
 }
 
+// The text as a regular expression that matches it literally.
+std::string escaped(const std::string& text) {
+    return std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&");
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
 std::string readmeText() { return readFile(SOURCE_DIR "/README.md"); }
 
 std::string manPageText() {
@@ -101,8 +114,7 @@ std::vector<std::string> messagePatterns() {
         const std::string source = readFile(SOURCE_DIR "/src/" + name);
         for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end; ++m) {
             std::string text = std::regex_replace((*m)[1].str(), std::regex("\\\\n$"), "");
-            text = std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&");
-            patterns.push_back(std::regex_replace(text, std::regex("%[hl]?[ds]"), ".+?"));
+            patterns.push_back(std::regex_replace(escaped(text), std::regex("%[hl]?[ds]"), ".+?"));
         }
     }
     return patterns;
@@ -145,6 +157,49 @@ TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
             EXPECT_TRUE(std::regex_search(man, word)) << "not in the man page";
         }
     }
+}
+
+// The package list that setup.sh installs from and configure names is the
+// README's and the packager's: every Debian and Fedora name in the README's
+// Install section, and each library, test library and font in Build-Depends
+// (the tests' as <!nocheck>).
+TEST(Documentation, PackageListIsTheReadmesAndTheBuildDepends) {
+    const std::string readme = readmeText();
+    const size_t from = readme.find("\n## Install\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::string install = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    const std::string control = readFile(SOURCE_DIR "/tests/packaging/debian/control");
+    const std::regex build("\nBuild-Depends:([^:]*)\n[A-Z]");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(control, m, build));
+    std::vector<std::string> depends;
+    for (std::string entry : split(m[1].str(), ',')) {
+        entry = std::regex_replace(entry, std::regex("^\\s+|\\s+$"), "");
+        depends.push_back(entry);
+    }
+    int listed = 0;
+    for (const std::string& line : readLines(SOURCE_DIR "/scripts/packages.txt")) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string debian, fedora, need;
+        fields >> debian >> fedora >> need;
+        SCOPED_TRACE(line);
+        ++listed;
+        for (const std::string& name : split(debian, '|')) {
+            EXPECT_TRUE(std::regex_search(install, std::regex("[ `]" + escaped(name) + "[ `]")))
+                << name << " not in README";
+        }
+        if (fedora != "-") {
+            EXPECT_TRUE(std::regex_search(install, std::regex("[ `]" + escaped(fedora) + "[ `\n]")))
+                << fedora << " not in README";
+        }
+        if (need == "tools") continue;
+        const std::string entry = std::regex_replace(debian, std::regex("\\|"), " | ") +
+                                  (need == "tests" ? " <!nocheck>" : "");
+        EXPECT_NE(std::find(depends.begin(), depends.end(), entry), depends.end())
+            << entry << " not in Build-Depends";
+    }
+    EXPECT_GE(listed, 10);  // the list was read
 }
 
 // The completion's option lists held to the option table: every option is

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include "fixtures.h"
 #include "x_windows.h"
 
 #include <X11/Xlib.h>
@@ -59,8 +60,9 @@ XServer::XServer() {
         dup2(devNull, 0);
         dup2(devNull, 1);
         dup2(devNull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
-               "0", "1024x768x24", static_cast<char*>(nullptr));
+        // It becomes Xvfb: the process id is the server's.
+        execl(VIRTUAL_X_SERVER, "virtual-x-server", "start", fd.c_str(), "1024x768x24",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -86,17 +88,8 @@ void XServer::stop() {
     if (connection_ != nullptr) XCloseDisplay(connection_);
     connection_ = nullptr;
     if (pid_ <= 0) return;
-    // Xvfb now and then loses a SIGTERM that arrives while it is busy and
-    // sleeps on: ask again each second, and end it after five.
-    for (int tenths = 0; waitpid(pid_, nullptr, WNOHANG) != pid_; ++tenths) {
-        if (tenths == 50) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            break;
-        }
-        if (tenths % 10 == 0) kill(pid_, SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    runCommand({VIRTUAL_X_SERVER, "stop", std::to_string(pid_)});
+    waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }
 

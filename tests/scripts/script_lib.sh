@@ -24,6 +24,4 @@ missing() {
     exit 77
 }
 need_command() { command -v "$1" >/dev/null 2>&1 || missing "$1 ($2)"; }
-# DejaVu Sans as fontconfig finds it, else at Debian's path.
-sans_font=$(fc-match -f '%{file}' 'DejaVu Sans:style=Book' 2>/dev/null)
-[[ $sans_font == *DejaVuSans* ]] || sans_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+sans_font=$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/default-font")
