@@ -43,15 +43,14 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-Display* dpy = nullptr;
-bool quick = false;
-std::string workDir;  // this run's own temporary directory: two runs never collide
-
+// One side of a comparison: a program (a preview, or a dump run to its end in
+// the working directory), or a body run in this process.
 struct Program {
     std::string label;
     std::vector<std::string> argv;
-    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::pair<std::string, std::string>> env = {};
     KeySym quitKey = XK_space;
+    std::function<void()> inProcess = {};  // instead of argv
 };
 
 // What one run of a preview gives.
@@ -67,7 +66,7 @@ struct Region {
 };
 
 // Dark pixels, as text on the light background makes them.
-int darkPixels(Window w, Region r) {
+int darkPixels(Display* dpy, Window w, Region r) {
     XImage* image = XGetImage(dpy, w, r.x, r.y, r.w, r.h, AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
     int dark = 0;
@@ -82,16 +81,16 @@ int darkPixels(Window w, Region r) {
 
 // The caption at the top left and the text across the middle, on a window
 // already cleared to its light background (a mapped window starts black).
-bool captionAndTextShown(Window w) {
-    return darkPixels(w, {639, 479, 1, 1}) == 0 && darkPixels(w, {4, 0, 80, 240}) >= 20 &&
-           darkPixels(w, {0, 200, 640, 80}) >= 20;
+bool captionAndTextShown(Display* dpy, Window w) {
+    return darkPixels(dpy, w, {639, 479, 1, 1}) == 0 && darkPixels(dpy, w, {4, 0, 80, 240}) >= 20 &&
+           darkPixels(dpy, w, {0, 200, 640, 80}) >= 20;
 }
 
-Window viewableWindow() { return findTopLevelWindow(dpy, 640, 480, ""); }
+Window viewableWindow(Display* dpy) { return findTopLevelWindow(dpy, 640, 480, ""); }
 
 int errorsIgnored(Display*, XErrorEvent*) { return 0; }
 
-void pointerTo(Window w, int x, int y) {
+void pointerTo(Display* dpy, Window w, int x, int y) {
     int rx = 0, ry = 0;
     Window child;
     XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
@@ -117,7 +116,7 @@ double smapsField(pid_t pid, const std::string& field) {
 }
 
 // Starts p, waits for its first frame, measures, clicks, ends it.
-Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
+Run runPreview(Display* dpy, const Program& p, int clicks, const std::string& phaseLog) {
     Run r;
     ChildProcess::Options options;
     options.program = p.argv.at(0);
@@ -144,13 +143,13 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
                 XEvent e;
                 XNextEvent(dpy, &e);
             }
-            w = viewableWindow();
-        } else if (captionAndTextShown(w)) {
+            w = viewableWindow(dpy);
+        } else if (captionAndTextShown(dpy, w)) {
             r.firstFrame = msSince(start);
             break;
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
-            w = viewableWindow();  // SDL 2 may replace its first window with another
+            w = viewableWindow(dpy);  // SDL 2 may replace its first window with another
         }
         if (!app.running()) {
             std::fprintf(stderr, "bench: %s ended before its first frame: %s\n", p.label.c_str(),
@@ -171,13 +170,13 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
         const Clock::time_point first = Clock::now();
         for (int i = 0; i < clicks; ++i) {
             const bool last = i == clicks - 1;
-            pointerTo(w, last ? 320 : 80 + (i * 37) % 480, last ? 440 : 360);
+            pointerTo(dpy, w, last ? 320 : 80 + (i * 37) % 480, last ? 440 : 360);
             XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         }
         XFlush(dpy);
         while (msSince(first) < 20000) {
-            if (darkPixels(w, {200, 434, 240, 12}) >= 20) {
+            if (darkPixels(dpy, w, {200, 434, 240, 12}) >= 20) {
                 r.perStamp = msSince(first) / clicks;
                 break;
             }
@@ -185,7 +184,7 @@ Run runPreview(const Program& p, int clicks, const std::string& phaseLog) {
         }
     }
     if (w != 0) {
-        pointerTo(w, 320, 240);
+        pointerTo(dpy, w, 320, 240);
         const KeyCode key = XKeysymToKeycode(dpy, p.quitKey);
         XTestFakeKeyEvent(dpy, key, True, CurrentTime);
         XTestFakeKeyEvent(dpy, key, False, CurrentTime);
@@ -220,149 +219,82 @@ std::vector<double> ratiosOf(const Pairs& p) {
     return ratios;
 }
 
-void row(const std::string& what, const Pairs& p, const std::string& unit) {
+void row(const std::string& what, int width, const Pairs& p, const char* unit) {
     const std::vector<double> ratios = ratiosOf(p);
-    char line[256];
     if (ratios.empty()) {
-        std::snprintf(line, sizeof line, "%-52s %12s %12s %7s %13s %5d", what.c_str(), "-", "-",
-                      "-", "no data", 0);
+        std::printf("%-*s %12s %12s %7s %13s %5d\n", width, what.c_str(), "-", "-", "-", "no data",
+                    0);
     } else {
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", *lo, *hi);
-        std::snprintf(line, sizeof line, "%-52s %9.2f %-2s %9.2f %-2s %7.3f %13s %5zu",
-                      what.c_str(), median(p.a), unit.c_str(), median(p.b), unit.c_str(),
-                      median(ratios), range, ratios.size());
+        std::printf("%-*s %9.2f %-2s %9.2f %-2s %7.3f %13s %5zu\n", width, what.c_str(),
+                    median(p.a), unit, median(p.b), unit, median(ratios), range, ratios.size());
     }
-    std::puts(line);
     std::fflush(stdout);
-}
-
-// A ratio the program must keep: the median of the per-pair ratios.
-void target(const std::string& what, const Pairs& p, double most) {
-    const std::vector<double> ratios = ratiosOf(p);
-    if (ratios.empty()) {
-        std::printf("target: %s at most %.1f: no data\n", what.c_str(), most);
-        return;
-    }
-    const double ratio = median(ratios);
-    std::printf("target: %s at most %.1f: %.2f, %s\n", what.c_str(), most, ratio,
-                ratio <= most ? "met" : "MISSED");
 }
 
 void progress(const std::string& what) { std::fprintf(stderr, "bench: %s\n", what.c_str()); }
 
-// A against B, n alternating pairs of previews; rows for the chosen figures.
+// What a row of the table reports, and how one run of a side measures it: the
+// first four from a preview, the last two from a dump run to its end.
+enum class Figure { FirstFrame, Pss, Dirty, Stamp, DumpTime, DumpPeak };
+
+const char* nameOf(Figure f) {
+    switch (f) {
+        case Figure::FirstFrame: return "first frame";
+        case Figure::Pss: return "memory PSS";
+        case Figure::Dirty: return "memory private dirty";
+        case Figure::Stamp: return "stamp per click";
+        case Figure::DumpTime: return "dump";
+        case Figure::DumpPeak: break;
+    }
+    return "dump peak memory";
+}
+
+const char* unitOf(Figure f) {
+    return f == Figure::Pss || f == Figure::Dirty || f == Figure::DumpPeak ? "kB" : "ms";
+}
+
+bool fromPreview(Figure f) { return f != Figure::DumpTime && f != Figure::DumpPeak; }
+
+// A against B: the figures it reports, over how many alternating pairs; the
+// growth chart, the phase table and the targets read the rows that name them.
+struct Comparison {
+    std::string context;  // what sets the rows apart, after the figure; may be empty
+    Program a, b;
+    std::vector<Figure> figures;  // preview figures, or one dump figure
+    int pairs;
+    int clicks = 0;
+    std::string phaseColumn = "";                         // the phase table's column of B
+    std::pair<std::string, std::string> chartPoint = {};  // axis and value, for growth
+    std::vector<std::pair<Figure, double>> targets = {};  // the most a figure's ratio may be
+};
+
+std::string labelOf(const Comparison& c, Figure f) {
+    return nameOf(f) + (c.context.empty() ? "" : " (" + c.context + ")") + ", " + c.a.label +
+           " / " + c.b.label;
+}
+
+// What the pairs of one comparison gave, by figure.
 struct Compared {
-    Pairs frame, pss, dirty, stamp;
+    std::map<Figure, Pairs> figures;
     std::map<std::string, Pairs> phases;
 };
 
-// The figures a row of the table can report.
-enum Figure { FirstFrame, Pss, Dirty, Stamp };
-
-const Pairs& figureOf(const Compared& c, Figure f) {
-    switch (f) {
-        case FirstFrame: return c.frame;
-        case Pss: return c.pss;
-        case Dirty: return c.dirty;
-        case Stamp: break;
-    }
-    return c.stamp;
-}
-
-Compared compare(const Program& a, const Program& b, int n, int clicks, bool phases = false) {
-    progress(a.label + " against " + b.label + ", " + std::to_string(n) + " pairs");
-    Compared c;
-    const std::string log = workDir + "/phases";
-    for (int i = 0; i < n; ++i) {
-        // A B, then B A: neither program always runs on the other's heels.
-        Run x, y;
-        if (i % 2 == 0) {
-            x = runPreview(a, clicks, phases ? log : "");
-            y = runPreview(b, clicks, phases ? log : "");
-        } else {
-            y = runPreview(b, clicks, phases ? log : "");
-            x = runPreview(a, clicks, phases ? log : "");
-        }
-        c.frame.add(x.firstFrame, y.firstFrame);
-        c.pss.add(x.pss, y.pss);
-        c.dirty.add(x.dirty, y.dirty);
-        c.stamp.add(x.perStamp, y.perStamp);
-        for (const auto& [name, ms] : x.phases)
-            if (y.phases.count(name) != 0) c.phases[name].add(ms, y.phases.at(name));
-    }
-    return c;
-}
-
-std::string fontPath() { return FONT_PATH; }
-
-Program fontglance(const std::string& size, const std::string& text,
-                   std::vector<std::pair<std::string, std::string>> env = {}) {
-    env.insert(env.begin(), {{"SDL_VIDEODRIVER", "x11"}, {"LC_ALL", "C.UTF-8"}});
-    return {"fontglance", {FONTGLANCE_BIN, fontPath(), size, text}, env};
-}
-
-Program bare(const std::string& size, const std::string& text, bool sameSetUp) {
-    std::vector<std::pair<std::string, std::string>> env = {{"SDL_VIDEODRIVER", "x11"},
-                                                            {"LC_ALL", "C.UTF-8"}};
-    if (sameSetUp) env.push_back({"XCOMPOSEFILE", "/dev/null"});
-    return {sameSetUp ? "bare calls, same set-up" : "bare calls",
-            {BARE_PREVIEW_BIN, fontPath(), size, text},
-            env};
-}
-
-const char* const kText = "The quick brown fox jumped over the lazy dog";
-
-// Whole dumps in-process: dumpGlyphs against the bare loop of the same calls.
-void bareDump(TTF_Font* font) {
-    const SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
-    for (int code = 48; code <= 122; ++code) {
-        SDL_Surface* image = TTF_RenderGlyph_Shaded(font, static_cast<Uint16>(code), fg, bg);
-        if (image == nullptr) continue;
-        const std::string name = "glyph-" + std::to_string(code) + ".bmp";
-        SDL_SaveBMP_RW(image, SDL_RWFromFile(name.c_str(), "wb"), 1);
-        SDL_FreeSurface(image);
-    }
-}
-
-double timed(const std::function<void()>& f) {
-    const Clock::time_point t = Clock::now();
-    f();
-    return msSince(t);
-}
-
-// Runs a program in dir to its end; its peak resident memory in kB.
-long runIn(const std::vector<std::string>& args, const std::string& dir) {
+// Runs a program in the working directory to its end; its peak resident memory in kB.
+long runToEnd(const Program& p) {
     ChildProcess::Options options;
-    options.program = args.at(0);
-    options.argv = args;
-    options.workDir = dir;
+    options.program = p.argv.at(0);
+    options.argv = p.argv;
+    options.env = {p.env.begin(), p.env.end()};
     ChildProcess app(options);
     app.wait(std::chrono::minutes(5));
     return app.maxRssKb();
 }
 
-// ImageMagick writing the same 75 glyphs, one process for all.
-std::vector<std::string> magickDump() {
-    std::vector<std::string> args = {"/usr/bin/convert", "-font", fontPath(), "-pointsize", "18",
-                                     "-background",      "white", "-fill",    "black"};
-    for (int code = 48; code <= 122; ++code) {
-        std::string label(1, static_cast<char>(code));
-        if (label == "\\" || label == "%") label += label;  // its escapes
-        if (label == "@") label = "\\@";                    // @ would read a file
-        const std::string file = "BMP3:glyph-" + std::to_string(code) + ".bmp";
-        args.push_back("label:" + label);
-        if (code < 122)
-            args.insert(args.end(), {"-write", file, "+delete"});
-        else
-            args.push_back(file);  // the last one is the command's own output
-    }
-    return args;
-}
-
-// Peak resident memory of a child process that runs body (the bare loop, in a
-// fork of this process), in kB.
+// Peak resident memory of a child process that runs body (in a fork of this
+// process), in kB.
 long peakKb(const std::function<void()>& body) {
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -376,53 +308,96 @@ long peakKb(const std::function<void()>& body) {
     return usage.ru_maxrss;
 }
 
-// The font library keeps every glyph it renders until the font closes; the
-// dump empties that cache after each glyph, the bare loop does not.
-void dumpMemoryRows(const std::string& dir, int n) {
-    for (const int size : {18, 1000, 5000}) {
-        const std::string pt = std::to_string(size);
-        Pairs memory;
-        for (int i = 0; i < (size == 5000 ? 1 : std::max(1, n / 10)); ++i) {
-            const long a = runIn({FONTGLANCE_BIN, "-dump", FONT_PATH, pt}, dir);
-            const long b = peakKb([&] {
-                if (chdir(dir.c_str()) != 0) _exit(126);
-                TTF_Init();
-                bareDump(TTF_OpenFont(FONT_PATH, size));
-            });
-            memory.add(static_cast<double>(a), static_cast<double>(b));
+double timed(const std::function<void()>& f) {
+    const Clock::time_point t = Clock::now();
+    f();
+    return msSince(t);
+}
+
+// One run of a side of a dump comparison.
+double dumpFigure(const Program& p, Figure f) {
+    if (f == Figure::DumpTime)
+        return timed([&] { p.inProcess ? p.inProcess() : static_cast<void>(runToEnd(p)); });
+    return static_cast<double>(p.inProcess ? peakKb(p.inProcess) : runToEnd(p));
+}
+
+Compared compare(Display* dpy, const Comparison& c, const std::string& workDir) {
+    progress(c.a.label + " against " + c.b.label + ", " + std::to_string(c.pairs) + " pairs");
+    Compared got;
+    const std::string log = c.phaseColumn.empty() ? "" : workDir + "/phases";
+    for (int i = 0; i < c.pairs; ++i) {
+        // A B, then B A: neither program always runs on the other's heels.
+        const bool aFirst = i % 2 == 0;
+        if (!fromPreview(c.figures.at(0))) {
+            const Figure f = c.figures[0];
+            const double first = dumpFigure(aFirst ? c.a : c.b, f);
+            const double second = dumpFigure(aFirst ? c.b : c.a, f);
+            got.figures[f].add(aFirst ? first : second, aFirst ? second : first);
+            continue;
         }
-        row("dump peak memory " + pt + " pt, fontglance / bare loop", memory, "kB");
+        const Run first = runPreview(dpy, aFirst ? c.a : c.b, c.clicks, log);
+        const Run second = runPreview(dpy, aFirst ? c.b : c.a, c.clicks, log);
+        const Run& x = aFirst ? first : second;
+        const Run& y = aFirst ? second : first;
+        got.figures[Figure::FirstFrame].add(x.firstFrame, y.firstFrame);
+        got.figures[Figure::Pss].add(x.pss, y.pss);
+        got.figures[Figure::Dirty].add(x.dirty, y.dirty);
+        got.figures[Figure::Stamp].add(x.perStamp, y.perStamp);
+        for (const auto& [name, ms] : x.phases)
+            if (y.phases.count(name) != 0) got.phases[name].add(ms, y.phases.at(name));
+    }
+    return got;
+}
+
+std::string fontPath() { return FONT_PATH; }
+
+const std::vector<std::pair<std::string, std::string>> kPreviewEnv = {{"SDL_VIDEODRIVER", "x11"},
+                                                                      {"LC_ALL", "C.UTF-8"}};
+
+Program fontglance(const std::string& size, const std::string& text,
+                   std::vector<std::pair<std::string, std::string>> env = {}) {
+    env.insert(env.begin(), kPreviewEnv.begin(), kPreviewEnv.end());
+    return {"fontglance", {FONTGLANCE_BIN, fontPath(), size, text}, env};
+}
+
+Program bare(const std::string& size, const std::string& text, bool sameSetUp) {
+    std::vector<std::pair<std::string, std::string>> env = kPreviewEnv;
+    if (sameSetUp) env.push_back({"XCOMPOSEFILE", "/dev/null"});
+    return {sameSetUp ? "bare calls, same set-up" : "bare calls",
+            {BARE_PREVIEW_BIN, fontPath(), size, text},
+            env};
+}
+
+const char* const kText = "The quick brown fox jumped over the lazy dog";
+
+// The bare loop of a dump's calls, into the working directory.
+void bareDump(TTF_Font* font) {
+    const SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
+    for (int code = kFirstGlyphCode; code <= kLastGlyphCode; ++code) {
+        SDL_Surface* image = TTF_RenderGlyph_Shaded(font, static_cast<Uint16>(code), fg, bg);
+        if (image == nullptr) continue;
+        const std::string name = "glyph-" + std::to_string(code) + ".bmp";
+        SDL_SaveBMP_RW(image, SDL_RWFromFile(name.c_str(), "wb"), 1);
+        SDL_FreeSurface(image);
     }
 }
 
-void dumpRows(int n) {
-    progress("dumps, " + std::to_string(n) + " pairs");
-    const std::string dir = workDir + "/dump";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    TTF_Init();
-    TTF_Font* font = TTF_OpenFont(FONT_PATH, 18);
-    PreviewOptions options;
-    Pairs inProcess;
-    for (int i = 0; i < n * 4; ++i) {
-        const double a = timed([&] { dumpGlyphs(font, options); });
-        const double b = timed([&] { bareDump(font); });
-        inProcess.add(a, b);
+// ImageMagick writing the same 75 glyphs, one process for all.
+std::vector<std::string> magickDump() {
+    std::vector<std::string> args = {"/usr/bin/convert", "-font", fontPath(), "-pointsize", "18",
+                                     "-background",      "white", "-fill",    "black"};
+    for (int code = kFirstGlyphCode; code <= kLastGlyphCode; ++code) {
+        std::string label(1, static_cast<char>(code));
+        if (label == "\\" || label == "%") label += label;  // its escapes
+        if (label == "@") label = "\\@";                    // @ would read a file
+        const std::string file = "BMP3:glyph-" + std::to_string(code) + ".bmp";
+        args.push_back("label:" + label);
+        if (code < kLastGlyphCode)
+            args.insert(args.end(), {"-write", file, "+delete"});
+        else
+            args.push_back(file);  // the last one is the command's own output
     }
-    TTF_CloseFont(font);
-    TTF_Quit();
-    std::filesystem::current_path(previous);
-    row("dump, dumpGlyphs / bare loop (in-process)", inProcess, "ms");
-    Pairs magick;
-    for (int i = 0; i < n; ++i) {
-        const double a = timed([&] { runIn({FONTGLANCE_BIN, "-dump", FONT_PATH}, dir); });
-        const double b = timed([&] { runIn(magickDump(), dir); });
-        magick.add(a, b);
-    }
-    row("dump, fontglance -dump / ImageMagick, 75 glyphs", magick, "ms");
-    dumpMemoryRows(dir, n);
-    std::filesystem::remove_all(dir);
+    return args;
 }
 
 struct Growth {
@@ -481,159 +456,110 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
            "scale from 0</text>\n</svg>\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string outDir = ".";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0)
-            quick = true;
-        else
-            outDir = argv[i];
-    }
-    dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr) {
-        std::fprintf(stderr, "bench: no X display\n");
-        return 1;
-    }
-    XSetErrorHandler(errorsIgnored);
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);  // windows mapping
-    std::string pattern = "/tmp/fontglance-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("bench: mkdtemp");
-        return 1;
-    }
-    workDir = pattern;
+// The table: every comparison the run makes, in the order printed. font18 is
+// the font the in-process dumps render with.
+std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
     const int pairs = quick ? 3 : 30;
     // Three events a click (motion, press, release): SDL 1.2 queues at most 128
     // events, and a burst larger than that would lose clicks.
     const int clicks = quick ? 10 : 30;
-    std::printf("%-52s %12s %12s %7s %13s %5s\n", "what (A / B)", "A", "B", "ratio", "min-max",
-                "pairs");
-
-    // The preview comparisons: A against B, the figures each row reports, how
-    // many pairs and clicks; the growth chart and the phase table read theirs.
-    struct Comparison {
-        Program a, b;
-        std::vector<std::pair<Figure, std::string>> rows;
-        int pairs;
-        int clicks;
-        std::string phaseColumn = "";                         // the phase table's column of B
-        std::pair<std::string, std::string> chartPoint = {};  // axis and value, for growth
-        std::vector<std::pair<Figure, double>> targets = {};  // the most a figure's ratio may be
-    };
+    const int growthPairs = quick ? 2 : 10;
+    const int runtimePairs = quick ? 2 : 30;
+    using F = Figure;
+    const std::vector<Figure> allPreview = {F::FirstFrame, F::Pss, F::Dirty, F::Stamp};
     const Program us = fontglance("18", kText);
     const Program ftview = {
         "ftview", {"/usr/bin/ftview", "-e", "unic", "-m", kText, "18", fontPath()}, {}, XK_q};
-    const int growthPairs = quick ? 2 : 10;
-    const int runtimePairs = quick ? 2 : 30;
-    std::vector<Comparison> comparisons = {
-        {us,
-         bare("18", kText, false),
-         {{FirstFrame, "first frame, fontglance / bare calls"},
-          {Pss, "memory PSS, fontglance / bare calls"},
-          {Dirty, "memory private dirty, fontglance / bare calls"},
-          {Stamp, "stamp per click, fontglance / bare calls"}},
-         pairs,
-         clicks,
-         "bare"},
-        {us,
-         bare("18", kText, true),
-         {{FirstFrame, "first frame, fontglance / bare calls, same set-up"},
-          {Pss, "memory PSS, fontglance / bare calls, same set-up"},
-          {Dirty, "memory private dirty, fontglance / same set-up"},
-          {Stamp, "stamp per click, fontglance / bare, same set-up"}},
-         pairs,
-         clicks,
-         "bare+set-up"},
-        {us,
-         ftview,
-         {{FirstFrame, "first frame, fontglance / ftview"},
-          {Pss, "memory PSS, fontglance / ftview"},
-          {Dirty, "memory private dirty, fontglance / ftview"}},
-         pairs,
-         0},
+    std::vector<Comparison> table = {
+        {"", us, bare("18", kText, false), allPreview, pairs, clicks, "bare"},
+        {"", us, bare("18", kText, true), allPreview, pairs, clicks, "bare+set-up"},
+        {"", us, ftview, {F::FirstFrame, F::Pss, F::Dirty}, pairs},
     };
     for (int length : {10, 100, 1000}) {
         std::string text;
         while (text.size() < static_cast<size_t>(length)) text += kText + std::string(" ");
         text.resize(length);
-        const std::string what = "growth: " + std::to_string(length) + " characters, ";
-        comparisons.push_back({fontglance("18", text),
-                               bare("18", text, true),
-                               {{FirstFrame, what + "first frame"}, {Stamp, what + "stamp"}},
-                               growthPairs,
-                               clicks,
-                               "",
-                               {"text length (characters)", std::to_string(length)}});
+        table.push_back({"growth: " + std::to_string(length) + " characters",
+                         fontglance("18", text),
+                         bare("18", text, true),
+                         {F::FirstFrame, F::Stamp},
+                         growthPairs,
+                         clicks,
+                         "",
+                         {"text length (characters)", std::to_string(length)}});
     }
     for (const char* size : {"12", "48", "200"}) {
-        const std::string what = std::string("growth: ") + size + " pt, ";
-        comparisons.push_back({fontglance(size, kText),
-                               bare(size, kText, true),
-                               {{FirstFrame, what + "first frame"}, {Stamp, what + "stamp"}},
-                               growthPairs,
-                               clicks,
-                               "",
-                               {"point size", size}});
+        table.push_back({std::string("growth: ") + size + " pt",
+                         fontglance(size, kText),
+                         bare(size, kText, true),
+                         {F::FirstFrame, F::Stamp},
+                         growthPairs,
+                         clicks,
+                         "",
+                         {"point size", size}});
     }
     const std::string compat = SDL12_COMPAT_DIR;
-    const bool haveCompat = std::filesystem::exists(compat + "/libSDL-1.2.so.0");
-    if (haveCompat) {
+    if (std::filesystem::exists(compat + "/libSDL-1.2.so.0")) {
+        Program classic = us;
+        classic.label = "classic SDL";
         // As fontglance runs there: SDL 2's software renderer unless told otherwise.
         Program onCompat = fontglance("18", kText, {{"LD_LIBRARY_PATH", compat}});
-        onCompat.label = "fontglance on sdl12-compat";
-        comparisons.push_back({onCompat,
-                               us,
-                               {{FirstFrame, "sdl12-compat / classic SDL, first frame"},
-                                {Pss, "sdl12-compat / classic SDL, memory PSS"}},
-                               runtimePairs,
-                               0,
-                               "",
-                               {},
-                               {{FirstFrame, 1.5}, {Pss, 2.0}}});
+        onCompat.label = "sdl12-compat";
+        table.push_back({"",
+                         onCompat,
+                         classic,
+                         {F::FirstFrame, F::Pss},
+                         runtimePairs,
+                         0,
+                         "",
+                         {},
+                         {{F::FirstFrame, 1.5}, {F::Pss, 2.0}}});
         // SDL 2's own default: its accelerated (OpenGL) renderer behind the window.
         Program accelerated = fontglance(
             "18", kText, {{"LD_LIBRARY_PATH", compat}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}});
-        accelerated.label = "fontglance on sdl12-compat, SDL 2's default renderer";
-        comparisons.push_back(
-            {accelerated,
-             us,
-             {{FirstFrame, "sdl12-compat, SDL 2's default / classic, first frame"},
-              {Pss, "sdl12-compat, SDL 2's default / classic, memory PSS"}},
-             runtimePairs,
-             0});
+        accelerated.label = "sdl12-compat, SDL 2's default";
+        table.push_back({"", accelerated, classic, {F::FirstFrame, F::Pss}, runtimePairs});
     }
-
-    std::vector<Growth> growth;
-    std::vector<std::pair<std::string, Compared>> phaseRuns;
-    struct Target {
-        std::string what;
-        Pairs pairs;
-        double most;
-    };
-    std::vector<Target> targets;  // printed after the table
-    for (const Comparison& c : comparisons) {
-        const bool phases = !c.phaseColumn.empty();
-        Compared got = compare(c.a, c.b, c.pairs, c.clicks, phases);
-        for (const auto& [figure, what] : c.rows)
-            row(what, figureOf(got, figure), figure == Pss || figure == Dirty ? "kB" : "ms");
-        if (!c.chartPoint.first.empty())
-            growth.push_back({c.chartPoint.first, c.chartPoint.second, median(got.frame.a),
-                              median(got.frame.b), median(got.stamp.a), median(got.stamp.b)});
-        if (phases) phaseRuns.emplace_back(c.phaseColumn, got);
-        for (const auto& [figure, most] : c.targets)
-            for (const auto& [rowFigure, what] : c.rows)
-                if (rowFigure == figure) targets.push_back({what, figureOf(got, figure), most});
+    // Whole dumps: in this process, dumpGlyphs against the bare loop of the
+    // same calls; as programs, fontglance against ImageMagick.
+    const PreviewOptions defaults;
+    table.push_back({"in-process",
+                     {"dumpGlyphs", {}, {}, XK_space, [=] { dumpGlyphs(font18, defaults); }},
+                     {"bare loop", {}, {}, XK_space, [=] { bareDump(font18); }},
+                     {F::DumpTime},
+                     pairs * 4});
+    table.push_back({"75 glyphs",
+                     {"fontglance", {FONTGLANCE_BIN, "-dump", fontPath()}},
+                     {"ImageMagick", magickDump()},
+                     {F::DumpTime},
+                     pairs});
+    // The font library keeps every glyph it renders until the font closes; the
+    // dump empties that cache after each glyph, the bare loop does not.
+    for (const int size : {18, 1000, 5000}) {
+        const std::string pt = std::to_string(size);
+        const std::string font = fontPath();
+        table.push_back({pt + " pt",
+                         {"fontglance", {FONTGLANCE_BIN, "-dump", font, pt}},
+                         {"bare loop",
+                          {},
+                          {},
+                          XK_space,
+                          [=] {
+                              TTF_Init();
+                              bareDump(TTF_OpenFont(font.c_str(), size));
+                          }},
+                         {F::DumpPeak},
+                         size == 5000 ? 1 : std::max(1, pairs / 10)});
     }
-    dumpRows(pairs);
-    writeChart(growth, outDir + "/growth.svg");
-    for (const Target& t : targets) target(t.what, t.pairs, t.most);
+    return table;
+}
 
-    // fontglance's column pools its runs from every comparison with a phase
-    // column; each other column holds its own program's runs.
+// First frame by phase: fontglance's column pools its runs from every
+// comparison with a phase column; each other column holds its own program's.
+void printPhases(const std::vector<std::pair<std::string, Compared>>& phaseRuns, int pairs) {
     int oursRuns = 0;
-    for (const auto& [column, got] : phaseRuns) oursRuns += static_cast<int>(got.frame.a.size());
+    for (const auto& [column, got] : phaseRuns)
+        oursRuns += static_cast<int>(got.figures.at(Figure::FirstFrame).a.size());
     std::printf(
         "\nfirst frame by phase, ms from exec, medians (fontglance: %d runs; the others: "
         "%d runs each):\n",
@@ -653,8 +579,12 @@ int main(int argc, char** argv) {
     for (const auto& [phase, what] : phases) {
         std::vector<double> ours;
         std::vector<std::vector<double>> theirs;
-        for (auto& [column, got] : phaseRuns) {
-            const Pairs& p = *phase == '\0' ? got.frame : got.phases[phase];
+        for (const auto& [column, got] : phaseRuns) {
+            const auto found = got.phases.find(phase);
+            const Pairs none;
+            const Pairs& p = *phase == '\0'              ? got.figures.at(Figure::FirstFrame)
+                             : found != got.phases.end() ? found->second
+                                                         : none;
             ours.insert(ours.end(), p.a.begin(), p.a.end());
             theirs.push_back(p.b);
         }
@@ -663,6 +593,78 @@ int main(int argc, char** argv) {
         for (const std::vector<double>& t : theirs) std::printf(" %10.2f", median(t));
         std::printf("\n");
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir = ".";
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else
+            outDir = argv[i];
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "bench: no X display\n");
+        return 1;
+    }
+    XSetErrorHandler(errorsIgnored);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);  // windows mapping
+    // This run's own directory, two runs never collide; the dumps write into it.
+    std::string workDir = "/tmp/fontglance-bench-XXXXXX";
+    if (mkdtemp(workDir.data()) == nullptr) {
+        std::perror("bench: mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(workDir);
+    TTF_Init();
+    TTF_Font* font18 = TTF_OpenFont(FONT_PATH, 18);
+    if (font18 == nullptr) {
+        std::fprintf(stderr, "bench: %s: %s\n", FONT_PATH, SDL_GetError());
+        return 1;
+    }
+
+    const std::vector<Comparison> table = comparisons(quick, font18);
+    int width = 0;
+    for (const Comparison& c : table)
+        for (const Figure f : c.figures) width = std::max(width, int(labelOf(c, f).size()));
+    std::printf("%-*s %12s %12s %7s %13s %5s\n", width, "what (A / B)", "A", "B", "ratio",
+                "min-max", "pairs");
+    std::vector<Growth> growth;
+    std::vector<std::pair<std::string, Compared>> phaseRuns;
+    std::vector<std::string> targets;  // printed after the table
+    for (const Comparison& c : table) {
+        Compared got = compare(dpy, c, workDir);
+        for (const Figure f : c.figures) row(labelOf(c, f), width, got.figures[f], unitOf(f));
+        if (!c.chartPoint.first.empty())
+            growth.push_back(
+                {c.chartPoint.first, c.chartPoint.second, median(got.figures[Figure::FirstFrame].a),
+                 median(got.figures[Figure::FirstFrame].b), median(got.figures[Figure::Stamp].a),
+                 median(got.figures[Figure::Stamp].b)});
+        if (!c.phaseColumn.empty()) phaseRuns.emplace_back(c.phaseColumn, got);
+        for (const auto& [figure, most] : c.targets) {
+            const std::vector<double> ratios = ratiosOf(got.figures[figure]);
+            char line[256];
+            if (ratios.empty())
+                std::snprintf(line, sizeof line, "target: %s at most %.1f: no data",
+                              labelOf(c, figure).c_str(), most);
+            else
+                std::snprintf(line, sizeof line, "target: %s at most %.1f: %.2f, %s",
+                              labelOf(c, figure).c_str(), most, median(ratios),
+                              median(ratios) <= most ? "met" : "MISSED");
+            targets.push_back(line);
+        }
+    }
+    TTF_CloseFont(font18);
+    TTF_Quit();
+    std::filesystem::current_path(previous);
+    writeChart(growth, outDir + "/growth.svg");
+    for (const std::string& t : targets) std::puts(t.c_str());
+    printPhases(phaseRuns, quick ? 3 : 30);
     std::filesystem::remove_all(workDir);
     XCloseDisplay(dpy);
     return 0;
