@@ -368,27 +368,30 @@ TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
 }
 
 // SIGINT or SIGTERM during the third render: that glyph is finished, the rest
-// are not begun, everything is released, and the run ends by the signal.
+// are not begun, everything is released, and the run ends by the signal. A
+// render the signal made fail is no failure of its own: the interruption is.
 TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    for (const auto& [signal, renderFails] :
+         {std::pair{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}}) {
+        SCOPED_TRACE(std::to_string(signal) + (renderFails ? ", the render failing" : ""));
         TempDir dir;
         ChildProcess app(Dump(dir, {kFont})
                              .logging(dir / "calls.log")
                              .raising("TTF_RenderGlyph_Shaded:3", signal)
+                             .failing(renderFails ? "TTF_RenderGlyph_Shaded:3" : "")
                              .options());
         EXPECT_EQ(app.wait(), -1);
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), signal);
         EXPECT_EQ(app.err(), "Couldn't finish glyph dump: interrupted\n");
-        EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"calls.log", "glyph-48.bmp",
-                                                                 "glyph-49.bmp", "glyph-50.bmp"}));
-        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(3));
-        expectGlyphFiles(dir, FontSettings{}, [] {
-            std::vector<int> notWritten;
-            for (int code = 51; code <= kLastDumpedCode; ++code) notWritten.push_back(code);
-            return notWritten;
-        }());
+        std::vector<std::string> files = {"calls.log", "glyph-48.bmp", "glyph-49.bmp"};
+        if (!renderFails) files.push_back("glyph-50.bmp");
+        EXPECT_EQ(listDir(dir.path()), files);
+        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(renderFails ? 2 : 3));
+        std::vector<int> notWritten;
+        for (int code = renderFails ? 50 : 51; code <= kLastDumpedCode; ++code)
+            notWritten.push_back(code);
+        expectGlyphFiles(dir, FontSettings{}, notWritten);
     }
 }
 
@@ -483,6 +486,24 @@ TEST(GlyphDump, SignalDuringTheFontsOpenEndsTheDump) {
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"font.ttf"});
 }
 
+// A signal that came before the font's open: the file is never opened (a FIFO
+// nobody writes would hold the open for ever), and the run ends by the signal.
+TEST(FontOpen, SignalBeforeItEndsTheRunWithoutOpening) {
+    TempDir dir;
+    const std::string fifo = dir / "font.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool dump : {true, false}) {
+        SCOPED_TRACE(dump ? "dump" : "preview");
+        ChildProcess::Options run = Dump(dir, {fifo}).raising("TTF_Init:1", SIGTERM).options();
+        if (!dump) run.argv.erase(run.argv.begin() + 1);  // the same run as a preview
+        ChildProcess app(run);
+        EXPECT_EQ(app.wait(std::chrono::seconds(10)), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), SIGTERM);
+        EXPECT_EQ(app.err(), dump ? "Couldn't finish glyph dump: interrupted\n" : "");
+    }
+}
+
 // A file-size limit makes each write fail like any other, not a signal.
 TEST(GlyphDump, FileSizeLimitIsAWriteFailure) {
     TempDir dir;
@@ -563,15 +584,20 @@ TEST(GlyphDump, EachFileIsWrittenHiddenBesideItAndRenamed) {
     }
 }
 
-// A failing close() loses the file's last bytes: reported like a write.
-TEST(GlyphDump, FailedCloseIsAWriteFailure) {
-    TempDir dir;
-    const RunResult r = Dump(dir, {kFont}).failing("close:1").run();
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Couldn't write glyph-48.bmp: Input/output error\n");
-    std::vector<std::string> expected = allGlyphFiles();
-    expected.erase(std::find(expected.begin(), expected.end(), "glyph-48.bmp"));
-    EXPECT_EQ(listDir(dir.path()), expected);
+// A file whose image cannot be encoded, or whose close() fails (its last bytes
+// lost), is reported like a write that failed; the dump goes on.
+TEST(GlyphDump, FailedEncodeOrCloseIsAWriteFailure) {
+    for (const auto& [fail, code, reason] : {std::tuple{"close:1", 48, "Input/output error"},
+                                             {"SDL_SaveBMP_RW:2", 49, "injected SDL_SaveBMP_RW"}}) {
+        SCOPED_TRACE(fail);
+        TempDir dir;
+        const RunResult r = Dump(dir, {kFont}).failing(fail).run();
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "Couldn't write " + glyphFile(code) + ": " + reason + "\n");
+        std::vector<std::string> expected = allGlyphFiles();
+        expected.erase(std::find(expected.begin(), expected.end(), glyphFile(code)));
+        EXPECT_EQ(listDir(dir.path()), expected);
+    }
 }
 
 // The library keeps each rendered glyph until the font closes; the dump does not.

@@ -134,4 +134,27 @@ TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
     }
 }
 
+// A glyph left of the image that cannot be rendered alone to look at is
+// counted as writing there: the text is refused rather than drawn on a guess.
+TEST(Layout, GlyphThatCannotBeRenderedAloneCountsAsWriting) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    TempDir dir;
+    const std::string path = dir / "layout.ttf";
+    const RunResult made = runFontTools(kLayoutFont, {path});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const bool aloneFails : {false, true}) {
+        SCOPED_TRACE(aloneFails ? "rendered alone fails" : "rendered alone");
+        ChildProcess::Options run = fontglanceRun({path, "24", "Ah"});
+        // The look at "h" alone is the program's first 16-bit render.
+        injectFaults(run,
+                     std::string(aloneFails ? "TTF_RenderUNICODE_Shaded:1," : "") + "SDL_WaitEvent",
+                     "");
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, aloneFails ? 2 : 0);
+        EXPECT_EQ(r.err, aloneFails
+                             ? "Couldn't render text: a glyph would be drawn outside the image\n"
+                             : "SDL_PullEvent() error: injected SDL_WaitEvent\n");
+    }
+}
+
 }  // namespace

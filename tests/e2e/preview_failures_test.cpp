@@ -106,6 +106,12 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
             .failing("iconv_open")
             .inLocale("C.UTF-8")
             .endingWith(1, "Couldn't open iconv: Invalid argument\n", 1),
+        // The locale's own name for its charset, then the empty name: the
+        // title's converter was the first opened.
+        unicode("converter opens on the second name", "Hello")
+            .failing("iconv_open:2,SDL_WaitEvent")
+            .reporting(hello)
+            .endingWith(0, pullError, 3),
         unicode("byte invalid in UTF-8 locale", "ab\xff")
             .inLocale("C.UTF-8")
             .endingWith(1, ilseq, 1),

@@ -48,7 +48,7 @@ TEST(CaptionText, HoldsTheWholePathAsItIs) {
 
 TEST(WindowTitle, FileNameInUtf8AndThePointSize) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* charset;
         std::string utf8;
     };
@@ -63,6 +63,13 @@ TEST(WindowTitle, FileNameInUtf8AndThePointSize) {
         {"caf\xe9.ttf", "ANSI_X3.4-1968", "caf\xef\xbf\xbd.ttf"},
         {"caf\xe9.ttf", "no-such-charset", "caf\xef\xbf\xbd.ttf"},
         {"", "UTF-8", ""},
+        // Longer in UTF-8 than the converter's output chunk: converted whole.
+        {std::string(200, '\xe9'), "ISO-8859-1",
+         [] {
+             std::string s;
+             for (int i = 0; i < 200; ++i) s += "\xc3\xa9";
+             return s;
+         }()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8FromCharset(c.text, c.charset), c.utf8) << c.text << " in " << c.charset;
