@@ -291,7 +291,8 @@ struct LayoutRow {
     std::vector<std::string> args;
     bool drawn;  // the report line comes, status 0
     std::string err;
-    int surfacesFreed;  // 0: no caption drawn either
+    int surfacesFreed;      // 0: no caption drawn either
+    std::string fail = "";  // calls made to fail before the first wait
 };
 
 // The fonts of the layout rows, and the packages that bring them.
@@ -325,6 +326,8 @@ std::vector<LayoutRow> layoutRows(const std::string& noAdvances, const std::stri
          "Couldn't render text: the font library drew an empty image\n",
          2},
         {"empty bitmap text, underlined", {"-u", kTerminus}, true, "", 3},
+        // An image that cannot be read cannot be judged blank: it is drawn.
+        {"empty bitmap text, its pixels unreadable", {kTerminus}, true, "", 3, "SDL_LockSurface,"},
         // Blank rightly: a space has no ink, nor a character the font lacks,
         // drawn as a bitmap font's blank missing glyph; a font 3 pixels high
         // may draw its glyphs as nothing.
@@ -346,7 +349,7 @@ TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
     for (const LayoutRow& row : layoutRows(noAdvancesFont(dir), noHeightFont(dir))) {
         SCOPED_TRACE(row.name);
         ChildProcess::Options run = fontglanceRun(row.args);
-        injectFaults(run, "SDL_WaitEvent", dir / "calls.log");
+        injectFaults(run, row.fail + "SDL_WaitEvent", dir / "calls.log");
         std::remove((dir / "calls.log").c_str());
         const RunResult r = runToEnd(run);
         EXPECT_EQ(r.status, row.drawn ? 0 : 2);

@@ -16,7 +16,8 @@ namespace {
 
 // 1000 units to the em, ascent 800, descent 200: "A" an ordinary glyph; "h" ink
 // far left of its pen and above the ascent; "l" ink far left and just above
-// the baseline; "e" no ink, kerned far left after "A".
+// the baseline; "e" no ink, kerned far left after "A"; the missing glyph
+// kerned as far after "A", which the library does not apply to it.
 const char* const kLayoutFont = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -46,7 +47,7 @@ kern = newTable("kern")
 kern.version = 0
 table = KernTable_format_0()
 table.version, table.coverage, table.format = 0, 1, 0
-table.kernTable = {("A", "e"): -3000}
+table.kernTable = {("A", "e"): -3000, ("A", ".notdef"): -3000}
 kern.kernTables = [table]
 fb.font["kern"] = kern
 fb.save(sys.argv[1])
@@ -112,7 +113,7 @@ TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
         {"Al", false, true},   // low ink left of the pen: into the row above
         {"Ae", true, false},   // no ink, kerned far left
         {"AeA", false, true},  // the kerning pulls the next glyph left too
-        {"AhlA", false, true},
+        {"AhlA", false, true}, {"Ax", true, false},  // "x" is the missing glyph: not kerned
     };
     for (const int size : {12, 24, 40}) {
         InProcessFont font(path.c_str(), size);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -113,7 +114,10 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
                                                     std::chrono::milliseconds grace) {
     TitleAtMap seen;
     const Atom wmName = XInternAtom(connection_, "WM_NAME", False);
-    std::vector<Window> created;
+    // Each window followed from its creation: some are never mapped (classic
+    // SDL's full-screen window), so what counts is the one that is.
+    std::map<Window, TitleAtMap> created;
+    Window mapped = 0;
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (XPending(connection_) == 0) {
@@ -137,15 +141,18 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
             if (name != nullptr) XFree(name);
             XUngrabServer(connection_);
             XSync(connection_, False);
-            if (unmapped && !seen.mapped) {
-                seen.inTime = true;
-                if (titled) ++seen.setBefore;
-            }
-            created.push_back(w);
+            TitleAtMap& followed = created[w];
+            followed.inTime = unmapped;
+            followed.setBefore = titled ? 1 : 0;
         } else if (e.type == PropertyNotify && e.xproperty.atom == wmName) {
-            ++(seen.mapped ? seen.setAfter : seen.setBefore);
-        } else if (e.type == MapNotify && !seen.mapped &&
-                   std::find(created.begin(), created.end(), e.xmap.window) != created.end()) {
+            const auto followed = created.find(e.xproperty.window);
+            if (mapped != 0 && e.xproperty.window == mapped)
+                ++seen.setAfter;
+            else if (mapped == 0 && followed != created.end())
+                ++followed->second.setBefore;
+        } else if (e.type == MapNotify && mapped == 0 && created.count(e.xmap.window) != 0) {
+            mapped = e.xmap.window;
+            seen = created[mapped];
             seen.mapped = true;
             deadline = std::chrono::steady_clock::now() + grace;
         }

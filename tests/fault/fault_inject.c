@@ -190,6 +190,11 @@ int SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key) {
     return ((int (*)(SDL_Surface*, Uint32, Uint32))next("SDL_SetColorKey"))(surface, flag, key);
 }
 
+int SDL_LockSurface(SDL_Surface* surface) {
+    FAIL_WITH("SDL_LockSurface", -1);
+    return ((int (*)(SDL_Surface*))next("SDL_LockSurface"))(surface);
+}
+
 int SDL_SaveBMP_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst) {
     FAIL_WITH("SDL_SaveBMP_RW", -1);
     return ((int (*)(SDL_Surface*, SDL_RWops*, int))next("SDL_SaveBMP_RW"))(surface, dst, freedst);
