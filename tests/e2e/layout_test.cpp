@@ -96,12 +96,19 @@ std::vector<Uint8> composed(TTF_Font* font, const std::string& text, int pitch, 
     return bytes;
 }
 
-TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
-    SKIP_IF_MISSING(whyNoFontTools());
+// The layout font, made for each test in a directory of its own.
+class Layout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SKIP_IF_MISSING(whyNoFontTools());
+        const RunResult made = runFontTools(kLayoutFont, {path});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
     TempDir dir;
     const std::string path = dir / "layout.ttf";
-    const RunResult made = runFontTools(kLayoutFont, {path});
-    ASSERT_EQ(made.status, 0) << made.err;
+};
+
+TEST_F(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
     struct Case {
         std::string text;
         bool drawn;
@@ -137,12 +144,7 @@ TEST(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
 
 // A glyph left of the image that cannot be rendered alone to look at is
 // counted as writing there: the text is refused rather than drawn on a guess.
-TEST(Layout, GlyphThatCannotBeRenderedAloneCountsAsWriting) {
-    SKIP_IF_MISSING(whyNoFontTools());
-    TempDir dir;
-    const std::string path = dir / "layout.ttf";
-    const RunResult made = runFontTools(kLayoutFont, {path});
-    ASSERT_EQ(made.status, 0) << made.err;
+TEST_F(Layout, GlyphThatCannotBeRenderedAloneCountsAsWriting) {
     for (const bool aloneFails : {false, true}) {
         SCOPED_TRACE(aloneFails ? "rendered alone fails" : "rendered alone");
         ChildProcess::Options run = fontglanceRun({path, "24", "Ah"});
