@@ -85,15 +85,22 @@ ChildProcess::ChildProcess(const Options& options) {
     }
     // Also here, so that the group exists before the test signals it.
     if (options.ownProcessGroup) setpgid(pid_, pid_);
+    ownGroup_ = options.ownProcessGroup;
     close(outPipe[1]);
     close(errPipe[1]);
     outFd_ = outPipe[0];
     errFd_ = errPipe[0];
 }
 
+void ChildProcess::killRun() {
+    // A run that leads its own group takes what it started with it (a shell's
+    // program), while the unreaped leader still holds the group's id.
+    kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
+}
+
 ChildProcess::~ChildProcess() {
     if (!exited_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
+        killRun();
         waitpid(pid_, nullptr, 0);
     }
     if (outFd_ >= 0) close(outFd_);
@@ -153,7 +160,7 @@ int ChildProcess::wait(std::chrono::milliseconds grace) {
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (running() || outFd_ >= 0 || errFd_ >= 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);  // one that cannot be caught: a hung run is no clean end
+            killRun();  // with SIGKILL, which cannot be caught: a hung run is no clean end
             hung_ = true;
             waitpid(pid_, nullptr, 0);
             exited_ = true;

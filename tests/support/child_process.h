@@ -45,6 +45,7 @@ class ChildProcess {
 
   private:
     void pump(int timeoutMs);
+    void killRun();
 
     pid_t pid_ = -1;
     int outFd_ = -1;
@@ -56,7 +57,8 @@ class ChildProcess {
     int signal_ = 0;
     bool hung_ = false;
     long maxRssKb_ = 0;
-    std::string home_;  // the run's own HOME, removed with it
+    std::string home_;       // the run's own HOME, removed with it
+    bool ownGroup_ = false;  // it leads a process group of its own
 };
 
 struct RunResult {
