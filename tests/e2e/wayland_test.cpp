@@ -64,6 +64,24 @@ class WaylandPreview : public ::testing::Test {
         return framesMatch(pointerSprite(kRestX, kRestY));
     }
 
+    // A key ends the run with 0 and nothing said.
+    void expectEndByKey() {
+        output().key(true);
+        output().key(false);
+        EXPECT_EQ(app_->wait(), 0);
+        EXPECT_FALSE(app_->hung());
+        EXPECT_EQ(app_->err(), "");
+    }
+
+    // SIGTERM ends the run by the signal, silently.
+    void expectEndBySignal() {
+        kill(app_->pid(), SIGTERM);
+        EXPECT_EQ(app_->wait(), -1);
+        EXPECT_FALSE(app_->hung());
+        EXPECT_EQ(app_->signal(), SIGTERM);
+        EXPECT_EQ(app_->err(), "");
+    }
+
     bool framesMatch(const Box& sprite) {
         const Frame want = expected_.frame();
         const Frame got = output().waitFor(want, seconds(5), sprite);
@@ -93,20 +111,12 @@ TEST_F(WaylandPreview, FirstFrameAndStampsAsOnX11ThenAKeyEnds) {
         EXPECT_TRUE(framesMatch(pointerSprite(x, y)));
     }
     SDL_FreeSurface(s);
-    output().key(true);
-    output().key(false);
-    EXPECT_EQ(app_->wait(), 0);
-    EXPECT_FALSE(app_->hung());
-    EXPECT_EQ(app_->err(), "");
+    expectEndByKey();
 }
 
 TEST_F(WaylandPreview, TermSignalEndsTheRunByIt) {
     ASSERT_TRUE(start());
-    kill(app_->pid(), SIGTERM);
-    EXPECT_EQ(app_->wait(), -1);
-    EXPECT_FALSE(app_->hung());
-    EXPECT_EQ(app_->signal(), SIGTERM);
-    EXPECT_EQ(app_->err(), "");
+    expectEndBySignal();
 }
 
 // The compositor's window covered, then iconified and restored on the X server.
@@ -122,21 +132,14 @@ TEST_F(WaylandPreview, RepaintsWhatWasCoveredOrUnmapped) {
     output().unmapAndMap();
     EXPECT_TRUE(framesMatch(pointerSprite(200, 300)));
     // Ended by a signal: weston takes the keyboard focus back in its own time.
-    kill(app_->pid(), SIGTERM);
-    EXPECT_EQ(app_->wait(), -1);
-    EXPECT_EQ(app_->signal(), SIGTERM);
-    EXPECT_EQ(app_->err(), "");
+    expectEndBySignal();
 }
 
 // A dead X display offered first: the compositor is found after it, and
 // nothing is said about the display that failed.
 TEST_F(WaylandPreview, FoundByItsDefaultSocketAfterADeadX11Display) {
     ASSERT_TRUE(start({{"DISPLAY", ":4242"}}, false));
-    output().key(true);
-    output().key(false);
-    EXPECT_EQ(app_->wait(), 0);
-    EXPECT_FALSE(app_->hung());
-    EXPECT_EQ(app_->err(), "");
+    expectEndByKey();
 }
 
 // The protocol log shows the title the compositor was given.
