@@ -53,6 +53,20 @@ struct Program {
     std::function<void()> inProcess = {};  // instead of argv
 };
 
+// A side that runs in this process.
+Program inProcess(const std::string& label, std::function<void()> body) {
+    return {label, {}, {}, XK_space, std::move(body)};
+}
+
+// The child process that runs p.
+ChildProcess::Options optionsOf(const Program& p) {
+    ChildProcess::Options options;
+    options.program = p.argv.at(0);
+    options.argv = p.argv;
+    options.env = {p.env.begin(), p.env.end()};
+    return options;
+}
+
 // What one run of a preview gives.
 struct Run {
     double firstFrame = -1;                // ms from exec until caption and text are on screen
@@ -118,10 +132,7 @@ double smapsField(pid_t pid, const std::string& field) {
 // Starts p, waits for its first frame, measures, clicks, ends it.
 Run runPreview(Display* dpy, const Program& p, int clicks, const std::string& phaseLog) {
     Run r;
-    ChildProcess::Options options;
-    options.program = p.argv.at(0);
-    options.argv = p.argv;
-    options.env = {p.env.begin(), p.env.end()};
+    ChildProcess::Options options = optionsOf(p);
     options.env["DISPLAY"] = DisplayString(dpy);
     options.stdoutFile = "/dev/null";
     if (!phaseLog.empty()) {
@@ -283,12 +294,8 @@ struct Compared {
 };
 
 // Runs a program in the working directory to its end; its peak resident memory in kB.
-long runToEnd(const Program& p) {
-    ChildProcess::Options options;
-    options.program = p.argv.at(0);
-    options.argv = p.argv;
-    options.env = {p.env.begin(), p.env.end()};
-    ChildProcess app(options);
+long runWhole(const Program& p) {
+    ChildProcess app(optionsOf(p));
     app.wait(std::chrono::minutes(5));
     return app.maxRssKb();
 }
@@ -317,8 +324,8 @@ double timed(const std::function<void()>& f) {
 // One run of a side of a dump comparison.
 double dumpFigure(const Program& p, Figure f) {
     if (f == Figure::DumpTime)
-        return timed([&] { p.inProcess ? p.inProcess() : static_cast<void>(runToEnd(p)); });
-    return static_cast<double>(p.inProcess ? peakKb(p.inProcess) : runToEnd(p));
+        return timed([&] { p.inProcess ? p.inProcess() : static_cast<void>(runWhole(p)); });
+    return static_cast<double>(p.inProcess ? peakKb(p.inProcess) : runWhole(p));
 }
 
 Compared compare(Display* dpy, const Comparison& c, const std::string& workDir) {
@@ -524,8 +531,8 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
     // same calls; as programs, fontglance against ImageMagick.
     const PreviewOptions defaults;
     table.push_back({"in-process",
-                     {"dumpGlyphs", {}, {}, XK_space, [=] { dumpGlyphs(font18, defaults); }},
-                     {"bare loop", {}, {}, XK_space, [=] { bareDump(font18); }},
+                     inProcess("dumpGlyphs", [=] { dumpGlyphs(font18, defaults); }),
+                     inProcess("bare loop", [=] { bareDump(font18); }),
                      {F::DumpTime},
                      pairs * 4});
     table.push_back({"75 glyphs",
@@ -540,14 +547,11 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
         const std::string font = fontPath();
         table.push_back({pt + " pt",
                          {"fontglance", {FONTGLANCE_BIN, "-dump", font, pt}},
-                         {"bare loop",
-                          {},
-                          {},
-                          XK_space,
-                          [=] {
-                              TTF_Init();
-                              bareDump(TTF_OpenFont(font.c_str(), size));
-                          }},
+                         inProcess("bare loop",
+                                   [=] {
+                                       TTF_Init();
+                                       bareDump(TTF_OpenFont(font.c_str(), size));
+                                   }),
                          {F::DumpPeak},
                          size == 5000 ? 1 : std::max(1, pairs / 10)});
     }
@@ -556,14 +560,16 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
 
 // First frame by phase: fontglance's column pools its runs from every
 // comparison with a phase column; each other column holds its own program's.
-void printPhases(const std::vector<std::pair<std::string, Compared>>& phaseRuns, int pairs) {
-    int oursRuns = 0;
-    for (const auto& [column, got] : phaseRuns)
-        oursRuns += static_cast<int>(got.figures.at(Figure::FirstFrame).a.size());
+void printPhases(const std::vector<std::pair<std::string, Compared>>& phaseRuns) {
+    size_t oursRuns = 0, theirRuns = 0;
+    for (const auto& [column, got] : phaseRuns) {
+        oursRuns += got.figures.at(Figure::FirstFrame).a.size();
+        theirRuns = got.figures.at(Figure::FirstFrame).b.size();
+    }
     std::printf(
-        "\nfirst frame by phase, ms from exec, medians (fontglance: %d runs; the others: "
-        "%d runs each):\n",
-        oursRuns, pairs);
+        "\nfirst frame by phase, ms from exec, medians (fontglance: %zu runs; the others: "
+        "%zu runs each):\n",
+        oursRuns, theirRuns);
     std::printf("  %-34s %10s", "phase ends", "fontglance");
     for (const auto& [column, got] : phaseRuns) std::printf(" %10s", column.c_str());
     std::printf("\n");
@@ -664,7 +670,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(previous);
     writeChart(growth, outDir + "/growth.svg");
     for (const std::string& t : targets) std::puts(t.c_str());
-    printPhases(phaseRuns, quick ? 3 : 30);
+    printPhases(phaseRuns);
     std::filesystem::remove_all(workDir);
     XCloseDisplay(dpy);
     return 0;

@@ -132,7 +132,6 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
 }  // namespace
 
 int pointSizeFor(const PreviewOptions& options) {
-    constexpr int kDefaultPointSize = 18;
     if (options.sizeArg == nullptr) return kDefaultPointSize;
     ScannedInt v;
     if (scanInt(options.sizeArg, v) == nullptr || v.value == 0) return kDefaultPointSize;

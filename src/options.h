@@ -11,6 +11,9 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 
 // The run's settings, filled once from the command line and only read afterwards.
 // The strings point into the argument vector, which lives as long as the process.
+// The size of a run that names none (or one that reads as 0).
+constexpr int kDefaultPointSize = 18;
+
 struct PreviewOptions {
     bool solid = false;
     TextEncoding encoding = TextEncoding::Latin1;
@@ -23,9 +26,9 @@ struct PreviewOptions {
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
     const char* fontPath = nullptr;
-    const char* sizeArg = nullptr;  // null when absent
-    const char* textArg = nullptr;  // null when absent
-    int pointSize = 18;             // sizeArg as pointSizeFor reads it, once
+    const char* sizeArg = nullptr;      // null when absent
+    const char* textArg = nullptr;      // null when absent
+    int pointSize = kDefaultPointSize;  // sizeArg as pointSizeFor reads it, once
 };
 
 // The library computes outline * 64 in an int; beyond this it overflows.

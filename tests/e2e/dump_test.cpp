@@ -178,10 +178,8 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
         SCOPED_TRACE(m.index + " " + m.path);
         for (const bool dump : {true, false}) {
             TempDir dir;
-            ChildProcess::Options run =
-                Dump(dir, {"-index", m.index, m.path}).logging(dir / "calls.log").options();
-            if (!dump) run.argv.erase(run.argv.begin() + 1);  // the same run as a preview
-            const RunResult r = runToEnd(run);
+            const Dump run = Dump(dir, {"-index", m.index, m.path}).logging(dir / "calls.log");
+            const RunResult r = runToEnd(dump ? run.options() : run.asPreview());
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, m.err);
@@ -494,9 +492,8 @@ TEST(FontOpen, SignalBeforeItEndsTheRunWithoutOpening) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const bool dump : {true, false}) {
         SCOPED_TRACE(dump ? "dump" : "preview");
-        ChildProcess::Options run = Dump(dir, {fifo}).raising("TTF_Init:1", SIGTERM).options();
-        if (!dump) run.argv.erase(run.argv.begin() + 1);  // the same run as a preview
-        ChildProcess app(run);
+        const Dump run = Dump(dir, {fifo}).raising("TTF_Init:1", SIGTERM);
+        ChildProcess app(dump ? run.options() : run.asPreview());
         EXPECT_EQ(app.wait(std::chrono::seconds(10)), -1);
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), SIGTERM);

@@ -38,8 +38,14 @@ RunResult runCommand(const std::vector<std::string>& argv) {
     return runToEnd(run);
 }
 
+namespace {
+
+void loadFaultLibrary(ChildProcess::Options& run) { run.env["LD_PRELOAD"] = FAULT_PRELOAD; }
+
+}  // namespace
+
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log) {
-    run.env["LD_PRELOAD"] = FAULT_PRELOAD;
+    loadFaultLibrary(run);
     run.env["FAULT_FAIL"] = fail;
     run.env["FAULT_LOG"] = log;
 }
@@ -143,13 +149,19 @@ Dump& Dump::afterShell(const std::string& line) {
 ChildProcess::Options Dump::options() const {
     ChildProcess::Options run = run_;
     for (const auto& [name, value] : run_.env)
-        if (name.rfind("FAULT_", 0) == 0) run.env["LD_PRELOAD"] = FAULT_PRELOAD;
+        if (name.rfind("FAULT_", 0) == 0) loadFaultLibrary(run);
     if (!shellLine_.empty()) {
         run.program = "/bin/sh";
         run.argv.erase(run.argv.begin());
         run.argv.insert(run.argv.begin(),
                         {"sh", "-c", shellLine_ + "; exec \"$0\" \"$@\"", FONTGLANCE_BIN});
     }
+    return run;
+}
+
+ChildProcess::Options Dump::asPreview() const {
+    ChildProcess::Options run = options();
+    run.argv.erase(std::find(run.argv.begin(), run.argv.end(), "-dump"));
     return run;
 }
 

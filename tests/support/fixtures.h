@@ -93,6 +93,8 @@ class Dump {
     // The program exec'd by a shell after line ("ulimit -f 1", "trap '' INT").
     Dump& afterShell(const std::string& line);
     ChildProcess::Options options() const;
+    // The same command line without -dump: a preview, for the paths both take.
+    ChildProcess::Options asPreview() const;
     RunResult run() const { return runToEnd(options()); }
 
   private:
