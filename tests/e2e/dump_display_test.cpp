@@ -1,4 +1,5 @@
 // A dump opens no window, even where a display is there to open one on.
+#include "display_test.h"
 #include "fixtures.h"
 #include "preview_session.h"
 #include "x_session.h"
@@ -7,7 +8,9 @@
 
 namespace {
 
-TEST(GlyphDumpOnADisplay, OpensNoWindow) {
+class GlyphDumpOnADisplay : public DisplayTest {};
+
+TEST_F(GlyphDumpOnADisplay, OpensNoWindow) {
     XServer x;
     x.watchWindows();
     TempDir dir;

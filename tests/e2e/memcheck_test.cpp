@@ -1,5 +1,6 @@
 // valgrind's memcheck on a dump and on a preview with clicks and a key press:
 // no invalid access, no uninitialised value used, nothing definitely lost.
+#include "display_test.h"
 #include "fixtures.h"
 #include "preview_session.h"
 #include "x_session.h"
@@ -48,6 +49,7 @@ TEST_F(Memcheck, LeakedImagesAreFound) {
 }
 
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
+    SKIP_IF_MISSING(missingXServer());
     XServer x;
     RunningPreview preview(x, underMemcheck(previewRun(x, {kFont, "24", "Hello"})));
     ASSERT_TRUE(preview.ready(seconds(60)));

@@ -1,5 +1,6 @@
 // The preview in a private X server: real input events, real pixels, compared
 // with frames built from the library's own renders in this process.
+#include "display_test.h"
 #include "fixtures.h"
 #include "preview_expect.h"
 #include "preview_session.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -25,6 +27,8 @@
 namespace {
 
 using std::chrono::seconds;
+
+class Preview : public DisplayTest {};
 
 const std::string kFont = SANS_FONT;
 const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
@@ -83,7 +87,7 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     SDL_FreeSurface(text);
 }
 
-TEST(Preview, FirstFrameForEachLook) {
+TEST_F(Preview, FirstFrameForEachLook) {
     XServer x;
     TempDir dir;
     const std::string percentPath = dir / "100%s%d%n.ttf";
@@ -174,7 +178,7 @@ TEST(Preview, FirstFrameForEachLook) {
 }
 
 // The face -index chooses is the one shown, and the title names it.
-TEST(Preview, FaceOfACollectionIsShownAndTitled) {
+TEST_F(Preview, FaceOfACollectionIsShownAndTitled) {
     SKIP_IF_MISSING(whyNoFontTools());
     const TwoFaceCollection two;
     ASSERT_EQ(two.made().status, 0) << two.made().err;
@@ -196,7 +200,7 @@ TEST(Preview, FaceOfACollectionIsShownAndTitled) {
 
 // -unicode converts from the locale's own encoding: the same byte is another
 // character in each single-byte locale, made here into a private LOCPATH.
-TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
+TEST_F(Preview, UnicodeConvertsFromSingleByteLocales) {
     SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
     SKIP_IF_MISSING(missingLocaleSources("ru_RU", "KOI8-R"));
     TempDir locales;
@@ -237,7 +241,7 @@ TEST(Preview, UnicodeConvertsFromSingleByteLocales) {
 // The title tells previews apart: the file's name, as UTF-8 from the locale's
 // encoding, and the size the run uses. _NET_WM_NAME is UTF-8 on both runtimes;
 // WM_NAME is in the locale's encoding on classic SDL and UTF-8 on SDL 2.
-TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
+TEST_F(Preview, WindowTitleNamesTheFileAndTheSize) {
     SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
     TempDir dir;
     TempDir locales;
@@ -295,7 +299,7 @@ TEST(Preview, WindowTitleNamesTheFileAndTheSize) {
 
 // The title is there when the window is mapped, so that a window manager
 // frames it with its name, and it does not change afterwards.
-TEST(Preview, WindowIsTitledBeforeItIsMapped) {
+TEST_F(Preview, WindowIsTitledBeforeItIsMapped) {
     XServer x;
     x.watchWindows();
     RunningPreview preview(x, previewRun(x, {kFont, "24", "x"}));
@@ -314,7 +318,7 @@ TEST(Preview, WindowIsTitledBeforeItIsMapped) {
 
 // SDL 2 would draw the 8-bit window through OpenGL; the program asks for its
 // software renderer unless the user chose one. The pixels are the same.
-TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
+TEST_F(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
     if (!onSdl12Compat()) GTEST_SKIP() << "classic SDL 1.2 has no renderer to choose";
     XServer x;
     Frame first;
@@ -346,7 +350,7 @@ TEST(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
 }
 
 // Without SDL_VIDEODRIVER the preview chooses the X display it was given.
-TEST(Preview, DisplayFoundWithoutANamedDriver) {
+TEST_F(Preview, DisplayFoundWithoutANamedDriver) {
     XServer x;
     ChildProcess::Options run = fontglanceRun({kFont, "24", "x"}, "");
     run.env["DISPLAY"] = x.display();
@@ -358,7 +362,7 @@ TEST(Preview, DisplayFoundWithoutANamedDriver) {
 
 // The X server goes away under the preview: Xlib cannot go on, and the run
 // says why with status 2, on either runtime.
-TEST(Preview, LostDisplayEndsWithItsMessage) {
+TEST_F(Preview, LostDisplayEndsWithItsMessage) {
     XServer x;
     RunningPreview preview(x, previewRun(x, {kFont, "24", "x"}));
     ASSERT_TRUE(preview.ready());
@@ -369,7 +373,7 @@ TEST(Preview, LostDisplayEndsWithItsMessage) {
     EXPECT_EQ(app.err(), "Couldn't keep the display: the connection to the X server was lost\n");
 }
 
-TEST(Preview, CloseRequestEndsCleanly) {
+TEST_F(Preview, CloseRequestEndsCleanly) {
     XServer x;
     TextLook look;
     look.size = 24;
@@ -377,7 +381,7 @@ TEST(Preview, CloseRequestEndsCleanly) {
 }
 
 // Every key but a modifier alone ends the run, also with a modifier held.
-TEST(Preview, OtherKeysEndTheRun) {
+TEST_F(Preview, OtherKeysEndTheRun) {
     const std::vector<std::pair<std::string, std::vector<unsigned long>>> cases = {
         {"a", {XK_a}},           {"Escape", {XK_Escape}}, {"space", {XK_space}},
         {"Return", {XK_Return}}, {"F1", {XK_F1}},         {"Shift+a", {XK_Shift_L, XK_a}},
@@ -413,7 +417,7 @@ bool holdsOpen(pid_t pid, const std::string& path) {
 // Unless the user names a Compose table, Xlib's is left empty on X11: the one
 // in HOME, which Xlib would read next, is never opened (a FIFO there would
 // hold the preview until someone writes to it).
-TEST(Preview, ComposeFileInHomeIsNotRead) {
+TEST_F(Preview, ComposeFileInHomeIsNotRead) {
     XServer x;
     TempDir home;
     const std::string fifo = home / ".XCompose";
@@ -441,7 +445,7 @@ TEST(Preview, ComposeFileInHomeIsNotRead) {
 // With standard error closed, SDL's display connection would get descriptor 2,
 // and a warning would go into the X protocol stream: the run must still end
 // cleanly at a key (the warning forced by a failing colour key).
-TEST(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
+TEST_F(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
     XServer x;
     ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
     run.closedFds = {2};
@@ -454,7 +458,7 @@ TEST(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
 
 // A Compose table the user chose is theirs: Xlib reads it as before. A FIFO
 // shows the read: the preview cannot go on until the test writes the table.
-TEST(Preview, UsersComposeFileIsRead) {
+TEST_F(Preview, UsersComposeFileIsRead) {
     XServer x;
     TempDir dir;
     const std::string fifo = dir / "Compose";
@@ -484,7 +488,7 @@ TEST(Preview, UsersComposeFileIsRead) {
     EXPECT_EQ(preview.close(), 0);
 }
 
-TEST(Preview, BackgroundColourReachesTheWindow) {
+TEST_F(Preview, BackgroundColourReachesTheWindow) {
     XServer x;
     struct Case {
         std::vector<std::string> options;
@@ -506,7 +510,7 @@ TEST(Preview, BackgroundColourReachesTheWindow) {
 
 // With standard output closed, SDL's display connection would get descriptor 1
 // and the report line would go into the X stream: the run ends instead.
-TEST(Preview, ClosedStandardOutputEndsTheRunWithItsMessage) {
+TEST_F(Preview, ClosedStandardOutputEndsTheRunWithItsMessage) {
     XServer x;
     ChildProcess::Options run = previewRun(x, {kFont, "24", "x"});
     run.closedFds = {1};
@@ -517,15 +521,21 @@ TEST(Preview, ClosedStandardOutputEndsTheRunWithItsMessage) {
 }
 
 // A run of "Hello" at 24 points, its window, and the frame the test expects.
-class StampTest : public ::testing::Test {
+class StampTest : public DisplayTest {
   protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped()) return;
+        x_.emplace();
+    }
+
     // Starts the preview of "Hello" at 24 pt; true once its first frame shows.
     // The test asserts on the result: a helper's failed assertion would end
     // only the helper.
     bool start(const std::string& faults = "") {
-        ChildProcess::Options run = previewRun(x_, {kFont, "24", "Hello"});
+        ChildProcess::Options run = previewRun(*x_, {kFont, "24", "Hello"});
         injectFaults(run, faults, dir_ / "calls.log");
-        preview_ = std::make_unique<RunningPreview>(x_, run);
+        preview_ = std::make_unique<RunningPreview>(*x_, run);
         if (!preview_->ready()) return false;
         app_ = &preview_->app();
         window_ = &preview_->window();
@@ -569,7 +579,7 @@ class StampTest : public ::testing::Test {
         l.size = 24;
         return l;
     }();
-    XServer x_;
+    std::optional<XServer> x_;  // started once the test is known to run
     TempDir dir_;
     InProcessFont font_{kFont.c_str(), 24};
     ExpectedScreen expected_{look_};
@@ -661,7 +671,7 @@ TEST_F(StampTest, ModifierKeysAloneLeaveItRunning) {
         XK_Caps_Lock, XK_Caps_Lock, XK_ISO_Level3_Shift, XK_Mode_switch, XK_Multi_key,
         XK_Num_Lock,  XK_Num_Lock,  XK_Scroll_Lock,      XK_Scroll_Lock,
     };
-    for (const unsigned long keysym : modifiers) keycodeFor(x_.connection(), keysym);
+    for (const unsigned long keysym : modifiers) keycodeFor(x_->connection(), keysym);
     ASSERT_TRUE(start());
     window_->moveTo(320, 240);
     for (const unsigned long keysym : modifiers) {
@@ -675,7 +685,7 @@ TEST_F(StampTest, ModifierKeysAloneLeaveItRunning) {
 // names it Compose, SDL 2 hands it to the input method); that key ends the
 // run, with Xlib's Compose table left empty for speed.
 TEST_F(StampTest, DeadKeyWaitsForTheKeyAfterIt) {
-    keycodeFor(x_.connection(), XK_dead_acute);
+    keycodeFor(x_->connection(), XK_dead_acute);
     ASSERT_TRUE(start());
     window_->moveTo(320, 240);
     window_->key(true, XK_dead_acute);

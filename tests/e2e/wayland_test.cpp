@@ -1,6 +1,7 @@
 // The preview as a native Wayland client (SDL 2's own driver, under
 // sdl12-compat) in a real compositor: the same pixels, input and endings as
 // on X11.
+#include "display_test.h"
 #include "fixtures.h"
 #include "preview_expect.h"
 #include "wayland_session.h"
@@ -26,9 +27,11 @@ constexpr int kRestX = 639, kRestY = 479;
 // The pointer's sprite, drawn by the compositor into its output.
 Box pointerSprite(int x, int y) { return {x - 8, y - 8, 48, 48}; }
 
-class WaylandPreview : public ::testing::Test {
+class WaylandPreview : public DisplayTest {
   protected:
     void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped()) return;
         if (!onSdl12Compat())
             GTEST_SKIP() << "classic SDL 1.2 has no Wayland driver (\"No available video device\")";
         SKIP_IF_MISSING(missingCommand("/usr/bin/weston", "weston"));

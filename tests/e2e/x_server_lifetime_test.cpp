@@ -1,4 +1,5 @@
 // A test's X server never outlives the test process, however it ends.
+#include "display_test.h"
 #include "fixtures.h"
 #include "x_session.h"
 
@@ -14,17 +15,19 @@
 
 namespace {
 
+class XServerLifetime : public DisplayTest {};
+
 using std::chrono::seconds;
 
 // Run only as the victim of the test below: holds a server until it is killed.
-TEST(XServerLifetime, DISABLED_HoldsAServerUntilKilled) {
+TEST_F(XServerLifetime, DISABLED_HoldsAServerUntilKilled) {
     XServer x;
     std::printf("server %d started\n", static_cast<int>(x.pid()));
     std::fflush(stdout);
     std::this_thread::sleep_for(seconds(60));
 }
 
-TEST(XServerLifetime, ServerEndsWhenItsTestIsKilled) {
+TEST_F(XServerLifetime, ServerEndsWhenItsTestIsKilled) {
     // The orphaned server is handed to this process, which can then reap it.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     char self[PATH_MAX] = {};

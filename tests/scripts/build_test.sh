@@ -28,10 +28,11 @@ done
 # the installed sdl12-compat library, through a libSDL.so link of its own. SDL_ttf's headers sit beside classic
 # SDL's, so they are reached through a directory that holds only SDL_ttf.h.
 headers="$compat_dev/usr/include/SDL"
-[ -f "$headers/SDL.h" ] || missing "libsdl1.2-compat-dev unpacked in $compat_dev (./test unpacks it)"
+[ -f "$headers/SDL.h" ] || need "libsdl1.2-compat-dev unpacked in $compat_dev (./test unpacks it)"
 multiarch=$(gcc -print-multiarch)
 library="$compat_dir/libSDL-1.2.so.0"
-[ -f "$library" ] || missing "the sdl12-compat runtime $library (package libsdl1.2-compat)"
+[ -f "$library" ] || need "the sdl12-compat runtime $library (package libsdl1.2-compat)"
+use_needs
 version=$(sed -n 's/^Version: *//p' "$compat_dev/usr/lib/$multiarch/pkgconfig/sdl.pc")
 mkdir -p "$scratch/pc" "$scratch/ttf-include" "$scratch/lib"
 ln -s /usr/include/SDL/SDL_ttf.h "$scratch/ttf-include/SDL_ttf.h"

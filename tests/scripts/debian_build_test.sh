@@ -10,14 +10,15 @@ set -uo pipefail
 root=$1
 scratch=$2
 source "$(dirname "$0")/script_lib.sh"
-[ "$(id -u)" -eq 0 ] || missing "root (a network namespace and another user need it)"
+[ "$(id -u)" -eq 0 ] || need "root (a network namespace and another user need it)"
 need_command dpkg-buildpackage "package dpkg-dev"
 need_command dh "package debhelper"
 need_command lintian "package lintian"
 need_command blhc "package blhc"
 need_command unshare "package util-linux"
 need_command setpriv "package util-linux"
-id nobody >/dev/null 2>&1 || missing "the user nobody"
+id nobody >/dev/null 2>&1 || need "the user nobody"
+use_needs
 rm -rf "$scratch" && mkdir -p "$scratch/pkg" || exit 1
 
 version=$(project_version "$root")
@@ -31,15 +32,39 @@ before=$(cd "$tree" && find . | sort)
 chown -R nobody: "$scratch/pkg"
 chmod 755 "$scratch"
 
-(cd "$tree" && unshare --net -- setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
-    DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1
+# A machine with only the build dependencies has no X server to start: Xvfb is
+# hidden from the build, whose display tests must then say they skipped.
+xvfb=$(command -v Xvfb || true)
+# package_build <DEB_BUILD_OPTIONS> <log>: dpkg-buildpackage as nobody, without network.
+package_build() {
+    (cd "$tree" && unshare --net --mount -- sh -c '
+        [ -z "$1" ] || mount --bind /dev/null "$1" || exit 1
+        shift
+        exec "$@"' sh "$xvfb" setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+        DEB_BUILD_OPTIONS="$1" dpkg-buildpackage -us -uc -b) >"$2" 2>&1
+}
+
+# nocheck: no test code is built at all.
+package_build "nocheck parallel=$(nproc)" "$scratch/nocheck.log" ||
+    fail "dpkg-buildpackage with nocheck: status $?"
+compiled_tests=$(grep -E '(Building|Linking) .*(tests/|harness|gtest)' "$scratch/nocheck.log" | head -n3)
+[ -z "$compiled_tests" ] || fail "nocheck built test code: $compiled_tests"
+
+package_build "parallel=$(nproc)" "$scratch/build.log"
 status=$?
 if [ "$status" -ne 0 ]; then
     fail "dpkg-buildpackage: status $status"
     grep -E '(FAIL|Failed|error)' "$scratch/build.log" | tail -20 >&2
     finish debian_build_test
 fi
+# Every display test says it skipped, and why; none counts as passed.
+display='Test +#[0-9]+: (Preview|StampTest|GlyphDumpOnADisplay|XServerLifetime|WaylandPreview)\.'
+skipped=$(grep -cE "$display.*Skipped" "$scratch/build.log")
+[ "$skipped" -ge 30 ] || fail "only $skipped display tests reported as skipped without Xvfb"
+passed=$(grep -E "$display.*Passed" "$scratch/build.log" | head -n3)
+[ -z "$passed" ] || fail "display tests passed without Xvfb: $passed"
+grep -qF 'missing Xvfb (package xvfb)' "$scratch/build.log" || fail "no skip says Xvfb is missing"
 grep -qE '100% tests passed' "$scratch/build.log" || fail "the tests did not all pass in the build"
 
 # Nothing new in the tree but debian/'s output and the build directory.

@@ -59,6 +59,7 @@ grep -q bench_run <<<"$targets" || fail "no benchmark with FONTGLANCE_BENCHMARKS
 
 # Every source compiles for arm64, where -fcf-protection does not exist.
 need_command aarch64-linux-gnu-g++ "package g++-aarch64-linux-gnu"
+use_needs
 configure "$scratch/arm64" -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ \
     -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DBUILD_TESTING=OFF ||
     fail "configure for arm64: $(cat "$scratch/configure.log")"

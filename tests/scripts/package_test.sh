@@ -13,6 +13,7 @@ need_command lintian "package lintian"
 need_command hardening-check "package devscripts"
 need_command man "package man-db"
 need_command objdump "package binutils"
+use_needs
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
 version=$(project_version "$root")

@@ -10,6 +10,7 @@ fault=$2
 need_command Xvfb "package xvfb"
 need_command xdotool "package xdotool"
 need_command convert "package imagemagick"
+use_needs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

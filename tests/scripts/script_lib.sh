@@ -7,21 +7,45 @@ unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MFLAGS MAKELEVEL
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 finish() {
+    use_needs
     [ "$failures" -eq 0 ] && echo "$1: all passed"
     exit $((failures > 0))
 }
 # The version in the project's CMakeLists.txt, under the given root.
 project_version() { sed -n 's/^project(fontglance VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt"; }
-# A test that needs what this machine lacks skips, with one line saying what
-# (status 77, which CTest counts as skipped); where FONTGLANCE_REQUIRE_ALL=1
-# (./test sets it) it fails instead. Usage: need_command <command> <what brings it>
-missing() {
-    if [ "${FONTGLANCE_REQUIRE_ALL:-}" = 1 ]; then
-        echo "FAIL: missing $*" >&2
+# A test that needs what this machine lacks skips, with one line naming all
+# of it (status 77, which CTest counts as skipped); where FONTGLANCE_REQUIRE_ALL=1
+# (./test sets it) it fails instead. A check that already failed stays a
+# failure, whatever is missing after it.
+# need_command <command> <what brings it> and need <what> note a need; the
+# first use_needs after them ends the script when anything noted is missing.
+# missing <what> is need and use_needs at once.
+absent=()
+need() { absent+=("$*"); }
+# A file that is there but cannot be run counts as missing (bash's lookup would
+# still name it).
+need_command() {
+    local path
+    path=$(type -P "$1") && [ -x "$path" ] || need "$1 ($2)"
+}
+use_needs() {
+    [ ${#absent[@]} -gt 0 ] || return 0
+    local list
+    list=$(printf '%s, ' "${absent[@]}")
+    list=${list%, }
+    if [ "$failures" -gt 0 ]; then
+        echo "FAIL: $failures check(s) failed before missing $list" >&2
         exit 1
     fi
-    echo "SKIP: missing $*"
+    if [ "${FONTGLANCE_REQUIRE_ALL:-}" = 1 ]; then
+        echo "FAIL: missing $list" >&2
+        exit 1
+    fi
+    echo "SKIP: missing $list"
     exit 77
 }
-need_command() { command -v "$1" >/dev/null 2>&1 || missing "$1 ($2)"; }
+missing() {
+    need "$@"
+    use_needs
+}
 sans_font=$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/default-font")

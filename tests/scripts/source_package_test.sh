@@ -13,6 +13,7 @@ scratch=$2
 source "$(dirname "$0")/script_lib.sh"
 need_command dpkg-deb "package dpkg"
 need_command lintian "package lintian"
+use_needs
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 
 version=$(project_version "$root")
