@@ -163,8 +163,11 @@ Run runPreview(Display* dpy, const Program& p, int clicks, const std::string& ph
             w = viewableWindow(dpy);  // SDL 2 may replace its first window with another
         }
         if (!app.running()) {
-            std::fprintf(stderr, "bench: %s ended before its first frame: %s\n", p.label.c_str(),
-                         app.err().c_str());
+            // Read all it said before saying why.
+            const int status = app.wait();
+            std::fprintf(stderr, "bench: %s ended before its first frame (status %d): %s\n",
+                         p.label.c_str(), status,
+                         app.err().empty() ? "nothing on standard error\n" : app.err().c_str());
             return r;
         }
     }
@@ -642,10 +645,14 @@ int main(int argc, char** argv) {
                 "min-max", "pairs");
     std::vector<Growth> growth;
     std::vector<std::pair<std::string, Compared>> phaseRuns;
-    std::vector<std::string> targets;  // printed after the table
+    std::vector<std::string> targets;     // printed after the table
+    std::vector<std::string> unmeasured;  // rows that no pair could measure: the run fails
     for (const Comparison& c : table) {
         Compared got = compare(dpy, c, workDir);
-        for (const Figure f : c.figures) row(labelOf(c, f), width, got.figures[f], unitOf(f));
+        for (const Figure f : c.figures) {
+            row(labelOf(c, f), width, got.figures[f], unitOf(f));
+            if (ratiosOf(got.figures[f]).empty()) unmeasured.push_back(labelOf(c, f));
+        }
         if (!c.chartPoint.first.empty())
             growth.push_back(
                 {c.chartPoint.first, c.chartPoint.second, median(got.figures[Figure::FirstFrame].a),
@@ -673,5 +680,7 @@ int main(int argc, char** argv) {
     printPhases(phaseRuns);
     std::filesystem::remove_all(workDir);
     XCloseDisplay(dpy);
-    return 0;
+    for (const std::string& label : unmeasured)
+        std::fprintf(stderr, "bench: no pair measured %s (the reasons are above)\n", label.c_str());
+    return unmeasured.empty() ? 0 : 1;
 }

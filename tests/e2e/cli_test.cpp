@@ -104,7 +104,7 @@ TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysWhatItTried) {
         {{}, none},
         {{{"TERM", "xterm"}}, none},
         // An X display that nobody serves.
-        {{{"DISPLAY", ":4242"}}, tried + "x11)\n"},
+        {{{"DISPLAY", kDeadDisplay}}, tried + "x11)\n"},
         // No path to a socket, or no socket there: Wayland is not offered.
         {{{"WAYLAND_DISPLAY", "wayland-0"}}, none},
         {{{"XDG_RUNTIME_DIR", runtime.path()}}, none},
@@ -113,7 +113,7 @@ TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysWhatItTried) {
         {{{"XDG_RUNTIME_DIR", deadRuntime.path()}, {"WAYLAND_DISPLAY", "elsewhere"}},
          tried + "wayland)\n"},
         {{{"WAYLAND_DISPLAY", deadRuntime / "elsewhere"}}, tried + "wayland)\n"},
-        {{{"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", deadRuntime.path()}},
+        {{{"DISPLAY", kDeadDisplay}, {"XDG_RUNTIME_DIR", deadRuntime.path()}},
          tried + "x11, wayland)\n"},
     };
     for (const Case& c : cases) {

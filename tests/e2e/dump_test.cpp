@@ -445,6 +445,10 @@ TEST(GlyphDump, SignalsFromStartToRenameEndTheDumpBetweenGlyphs) {
     }
 }
 
+// Said by the shell of a run when the fault library reached it, not just the program.
+const char* const kUnlessPreloaded =
+    "; if grep -qa LD_PRELOAD= /proc/$$/environ; then echo 'the shell was preloaded' >&2; fi";
+
 // Started with a signal ignored (a script's trap "", nohup), the dump keeps
 // it ignored: the same signals leave all 75 files and status 0.
 TEST(GlyphDump, SignalsIgnoredAtStartStayIgnored) {
@@ -453,7 +457,7 @@ TEST(GlyphDump, SignalsIgnoredAtStartStayIgnored) {
         SCOPED_TRACE(trap);
         TempDir dir;
         const RunResult r = Dump(dir, {kFont})
-                                .afterShell(std::string("trap '' ") + trap)
+                                .afterShell(std::string("trap '' ") + trap + kUnlessPreloaded)
                                 .raising("rename:3", signal)
                                 .run();
         EXPECT_EQ(r.status, 0);

@@ -141,7 +141,7 @@ TEST_F(WaylandPreview, RepaintsWhatWasCoveredOrUnmapped) {
 // A dead X display offered first: the compositor is found after it, and
 // nothing is said about the display that failed.
 TEST_F(WaylandPreview, FoundByItsDefaultSocketAfterADeadX11Display) {
-    ASSERT_TRUE(start({{"DISPLAY", ":4242"}}, false));
+    ASSERT_TRUE(start({{"DISPLAY", kDeadDisplay}}, false));
     expectEndByKey();
 }
 

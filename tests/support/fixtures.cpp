@@ -151,10 +151,18 @@ ChildProcess::Options Dump::options() const {
     for (const auto& [name, value] : run_.env)
         if (name.rfind("FAULT_", 0) == 0) loadFaultLibrary(run);
     if (!shellLine_.empty()) {
-        run.program = "/bin/sh";
+        // The fault library is the program's alone: the shell gets it only for
+        // its exec (a 32-bit build's library does not even load into the shell).
+        const auto preload = run.env.find("LD_PRELOAD");
+        std::string exec = "exec \"$0\" \"$@\"";
         run.argv.erase(run.argv.begin());
-        run.argv.insert(run.argv.begin(),
-                        {"sh", "-c", shellLine_ + "; exec \"$0\" \"$@\"", FONTGLANCE_BIN});
+        if (preload != run.env.end()) {
+            exec = "LD_PRELOAD=$1; export LD_PRELOAD; shift; " + exec;
+            run.argv.insert(run.argv.begin(), preload->second);
+            run.env.erase(preload);
+        }
+        run.program = "/bin/sh";
+        run.argv.insert(run.argv.begin(), {"sh", "-c", shellLine_ + "; " + exec, FONTGLANCE_BIN});
     }
     return run;
 }

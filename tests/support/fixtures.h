@@ -13,6 +13,10 @@ constexpr int kFirstDumpedCode = 48;
 constexpr int kLastDumpedCode = 122;
 constexpr size_t kDumpedGlyphs = kLastDumpedCode - kFirstDumpedCode + 1;
 
+// An X display that nobody serves, reached through its local socket only: with
+// ":N" Xlib would go on to TCP on localhost, and without /etc/hosts to a DNS query.
+constexpr const char* kDeadDisplay = "unix:4242";
+
 // The end of the usage line, after the invocation name.
 extern const char* const kUsageTail;
 
