@@ -50,8 +50,8 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
         const long faces = facesIn(options.fontPath, size);
         if (faces > 0 && options.faceIndex >= faces) {
             fail(kStatusFailed,
-                 "Couldn't load %d pt font from %s: no face %ld (the file holds %ld)\n", size,
-                 options.fontPath, options.faceIndex, faces);
+                 "Couldn't load %d pt font from %s: no face %s (the file holds %ld)\n", size,
+                 options.fontPath, options.faceNumber, faces);
         }
         if (faces == 0) error = SDL_GetError();  // the file, not only the face, is unusable
     }

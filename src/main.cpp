@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,9 +37,10 @@ int main(int argc, char** argv) {
         case InfoRequest::Version: return printInfoText(versionText());
         case InfoRequest::None: break;
     }
-    const std::optional<PreviewOptions> options = parseOptions(argc, argv);
+    std::string rejection;
+    const std::optional<PreviewOptions> options = parseOptions(argc, argv, &rejection);
     if (!options) {
-        report("%s", usageLine(argv[0]).c_str());
+        report("%s%s", rejection.c_str(), usageLine(argv[0]).c_str());
         return kStatusRejected;
     }
     catchInterruptions();

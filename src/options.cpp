@@ -1,6 +1,8 @@
 #include "options.h"
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -53,17 +55,18 @@ bool readColor(const char* text, SDL_Color& color) {
     return true;
 }
 
-// A whole number of 0 or more, digits only, that fits a long.
-bool readFaceIndex(const char* text, long& index) {
+// A whole number of 0 or more, digits only, of any length.
+bool readFaceIndex(const char* text, PreviewOptions& o) {
     if (*text == '\0') return false;
-    long value = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
+    for (const char* p = text; *p != '\0'; ++p)
         if (*p < '0' || *p > '9') return false;
-        const int digit = *p - '0';
-        if (value > (LONG_MAX - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    index = value;
+    const char* digits = text;
+    while (digits[0] == '0' && digits[1] != '\0') ++digits;
+    long value = 0;
+    for (const char* p = digits; *p != '\0' && value <= kMaxFaceIndex; ++p)
+        value = value * 10 + (*p - '0');
+    o.faceIndex = value <= kMaxFaceIndex ? value : kBeyondAnyFace;
+    o.faceNumber = digits;
     return true;
 }
 
@@ -104,6 +107,45 @@ const OptionRow kOptionTable[] = {
     {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window"},
 };
 
+// What an option's value must be, for the line that rejects another.
+std::string valueWanted(const OptionRow& row) {
+    switch (row.action) {
+        case Action::Outline:
+            return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
+                   std::to_string(kMaxOutline);
+        case Action::Index: return "a whole number of 0 or more, in digits";
+        case Action::Fg:
+        case Action::Bg: return "three whole numbers joined by commas";
+        default: return "nothing";  // no other option takes a value
+    }
+}
+
+// An argument as the rejection quotes it: control characters (a line end,
+// an escape sequence) as '?', so that the message stays one plain line.
+std::string quoted(const char* arg) {
+    std::string text = arg;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+bool isInfoRequest(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0;
+}
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
 const OptionRow* findOption(const char* arg) {
     for (const OptionRow& row : kOptionTable)
         if (std::strcmp(arg, row.name) == 0) return &row;
@@ -122,7 +164,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::NoKerning: o.kerning = 0; return 1;
         case Action::Dump: o.dump = true; return 1;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
-        case Action::Index: return value != nullptr && readFaceIndex(value, o.faceIndex) ? 2 : 0;
+        case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
         case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
         case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
     }
@@ -141,17 +183,34 @@ int pointSizeFor(const PreviewOptions& options) {
     return static_cast<int>(v.value);
 }
 
-std::optional<PreviewOptions> parseOptions(int argc, char** argv) {
+std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* why) {
+    // The rejections name what was wrong; the usage line follows them.
+    auto reject = [why](std::string line) -> std::optional<PreviewOptions> {
+        if (why != nullptr) *why = std::move(line);
+        return std::nullopt;
+    };
     PreviewOptions options;
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         const OptionRow* row = findOption(argv[i]);
-        if (row == nullptr) return std::nullopt;
-        const int used = applyOption(*row, i + 1 < argc ? argv[i + 1] : nullptr, options);
-        if (used == 0) return std::nullopt;
+        const std::string arg = quoted(argv[i]);
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (row == nullptr && isInfoRequest(argv[i]))
+            return reject(formatted(
+                "Couldn't read the command line: %s must be the only argument\n", arg.c_str()));
+        if (row == nullptr)
+            return reject(
+                formatted("Couldn't read the command line: unknown option %s\n", arg.c_str()));
+        if (row->valueName != nullptr && value == nullptr)
+            return reject(formatted("Couldn't read the command line: %s takes a value (%s)\n",
+                                    arg.c_str(), row->valueName));
+        const int used = applyOption(*row, value, options);
+        if (used == 0)
+            return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
+                                    arg.c_str(), valueWanted(*row).c_str(), quoted(value).c_str()));
         i += used;
     }
-    if (i >= argc) return std::nullopt;  // no font named
+    if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
     options.fontPath = argv[i];
     if (i + 1 < argc) options.sizeArg = argv[i + 1];
     if (i + 2 < argc) options.textArg = argv[i + 2];

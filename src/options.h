@@ -22,7 +22,8 @@ struct PreviewOptions {
     int hinting = 0;  // TTF_HINTING_*
     int kerning = 1;
     bool dump = false;
-    long faceIndex = 0;  // the face of a collection, counting from 0
+    long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace
+    const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
     const char* fontPath = nullptr;
@@ -37,6 +38,9 @@ constexpr int kMaxOutline = 33554431;
 // Face indexes the font library reads as faces: above this, FreeType takes
 // the upper bits for a named instance of a variable font.
 constexpr long kMaxFaceIndex = 65535;
+// The faceIndex of any larger number, however many digits: the same on every
+// architecture, whatever a long holds there.
+constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;
 
 // One "%d" conversion as the C library's scanner reads it: optional white
 // space, optional sign, at least one digit. The value saturates far beyond
@@ -53,8 +57,9 @@ const char* scanInt(const char* p, ScannedInt& out);
 // wrapping), 18 when it is absent or reads as 0.
 int pointSizeFor(const PreviewOptions& options);
 
-// Reads the argument vector; no printing, no exiting. Empty on a usage failure.
-std::optional<PreviewOptions> parseOptions(int argc, char** argv);
+// Reads the argument vector; no printing, no exiting. Empty on a usage failure,
+// and then, where why is given, it receives the line that says what was wrong.
+std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* why = nullptr);
 
 // The usage line for the given invocation name ("fontglance" when it is null).
 std::string usageLine(const char* invocationName);

@@ -29,30 +29,44 @@ RunResult runLogged(const TempDir& cwd, const std::vector<std::string>& args,
     return runToEnd(run);
 }
 
-TEST(CommandLine, RejectedLinesPrintUsageWithTheInvocationName) {
+// What was wrong, then the usage line; nothing is started.
+TEST(CommandLine, RejectedLinesSayWhyThenPrintUsageWithTheInvocationName) {
+    const std::string c = "Couldn't read the command line: ";
     struct Case {
         std::vector<std::string> argv;  // argv[0] included
+        std::string why;                // the line before the usage line
         std::string name;               // as the usage line must show it
     };
     const std::vector<Case> cases = {
-        {{"fontglance"}, "fontglance"},
-        {{"./bin/fontglance", "-x", kFont}, "./bin/fontglance"},
-        {{"fg", "-solid"}, "fg"},
-        {{"fg", "-outline", "33554432", kFont}, "fg"},
-        {{"fg", "-fgcol", "1,2", kFont}, "fg"},
-        {{"fg", "-dump", "-bgcol"}, "fg"},
-        {{"", "-b"}, ""},
-        {{"100% %s %d"}, "100% %s %d"},
+        {{"fontglance"}, "no font file named", "fontglance"},
+        {{"./bin/fontglance", "-x", kFont}, "unknown option -x", "./bin/fontglance"},
+        {{"fg", "-bogus", kFont}, "unknown option -bogus", "fg"},
+        {{"fg", "-solid"}, "no font file named", "fg"},
+        {{"fg", "-outline", "33554432", kFont},
+         "-outline wants a whole number from -33554431 to 33554431, not \"33554432\"",
+         "fg"},
+        {{"fg", "-index", "abc", kFont},
+         "-index wants a whole number of 0 or more, in digits, not \"abc\"",
+         "fg"},
+        {{"fg", "-index", "-1", kFont},
+         "-index wants a whole number of 0 or more, in digits, not \"-1\"",
+         "fg"},
+        {{"fg", "-fgcol", "1,2", kFont},
+         "-fgcol wants three whole numbers joined by commas, not \"1,2\"",
+         "fg"},
+        {{"fg", "-dump", "-bgcol"}, "-bgcol takes a value (r,g,b)", "fg"},
+        {{"", "-b"}, "no font file named", ""},
+        {{"100% %s %d", "-%s"}, "unknown option -%s", "100% %s %d"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.argv));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.argv));
         // No video driver could start: a rejected line must not even try.
         ChildProcess::Options run = fontglanceRun({}, "nosuchdriver");
-        run.argv = c.argv;
+        run.argv = k.argv;
         const RunResult r = runToEnd(run);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Usage: " + c.name + kUsageTail);
+        EXPECT_EQ(r.err, c + k.why + "\n" + "Usage: " + k.name + kUsageTail);
     }
 }
 

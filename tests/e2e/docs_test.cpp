@@ -46,18 +46,21 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
     EXPECT_EQ(invoked.out.rfind("Usage: ./bin/fg [-solid]", 0), 0u) << invoked.out;
     EXPECT_NE(invoked.out.find("\n       ./bin/fg -dump [options]"), std::string::npos);
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help", kFont},
-                                                 {"-b", "--help"},
-                                                 {"--version", "x"},
-                                                 {"--verbose"},
-                                                 {"--helpme"},
-                                                 {"--versions"},
-                                                 {"-help"}}) {
+    const std::string onlyAlone = " must be the only argument";
+    for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--help", kFont}, "--help" + onlyAlone},
+             {{"-b", "--help"}, "--help" + onlyAlone},
+             {{"--version", "x"}, "--version" + onlyAlone},
+             {{"--verbose"}, "unknown option --verbose"},
+             {{"--helpme"}, "unknown option --helpme"},
+             {{"--versions"}, "unknown option --versions"},
+             {{"-help"}, "unknown option -help"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = runToEnd(fontglanceRun(args, "nosuchdriver"));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Usage: fontglance" + std::string(kUsageTail));
+        EXPECT_EQ(r.err, "Couldn't read the command line: " + why + "\n" + "Usage: fontglance" +
+                             std::string(kUsageTail));
     }
 
     // Output that cannot be written is a failure, full or closed.
@@ -109,11 +112,12 @@ std::string manPageText() {
 // documents' spelling of it (<path>, %s, code) matches.
 std::vector<std::string> messagePatterns() {
     std::vector<std::string> patterns;
-    const std::regex literal("\"((?:Couldn't|Warning: |SDL_PullEvent)[^\"]*)\"");
+    const std::regex literal("\"((?:Couldn't|Warning: |SDL_PullEvent)(?:[^\"\\\\]|\\\\.)*)\"");
     for (const std::string& name : listDir(SOURCE_DIR "/src")) {
         const std::string source = readFile(SOURCE_DIR "/src/" + name);
         for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end; ++m) {
             std::string text = std::regex_replace((*m)[1].str(), std::regex("\\\\n$"), "");
+            text = std::regex_replace(text, std::regex("\\\\\""), "\"");  // \" in the source
             patterns.push_back(std::regex_replace(escaped(text), std::regex("%[hl]?[ds]"), ".+?"));
         }
     }

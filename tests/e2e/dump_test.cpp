@@ -161,14 +161,19 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
         std::vector<std::string> calls;
     };
     const std::string load = "Couldn't load 18 pt font from ";
+    // Never offered to the library: only the count of faces is asked for.
+    const std::vector<std::string> beyondAnyFace = {"SDL_Init",      "TTF_Init", "TTF_OpenFont",
+                                                    "TTF_CloseFont", "TTF_Quit", "SDL_Quit"};
+    // Any number of digits means the same on every architecture.
+    const std::string holds2 = " (the file holds 2)\n";
     for (const Missing& m :
-         {Missing{"2", collection, load + collection + ": no face 2 (the file holds 2)\n",
-                  missingFace},
-          Missing{
-              "65536",
-              collection,
-              load + collection + ": no face 65536 (the file holds 2)\n",
-              {"SDL_Init", "TTF_Init", "TTF_OpenFont", "TTF_CloseFont", "TTF_Quit", "SDL_Quit"}},
+         {Missing{"2", collection, load + collection + ": no face 2" + holds2, missingFace},
+          Missing{"65536", collection, load + collection + ": no face 65536" + holds2,
+                  beyondAnyFace},
+          Missing{"0002147483648", collection, load + collection + ": no face 2147483648" + holds2,
+                  beyondAnyFace},
+          Missing{"99999999999999999999", collection,
+                  load + collection + ": no face 99999999999999999999" + holds2, beyondAnyFace},
           Missing{"1", kFont, load + kFont + ": no face 1 (the file holds 1)\n", missingFace},
           Missing{"1",
                   "/no/such.ttc",

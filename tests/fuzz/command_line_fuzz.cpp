@@ -105,14 +105,14 @@ Reference referenceParse(int argc, char** argv) {
             r.o.dump = true;
         else if (a == "-index") {
             if (value == nullptr || *value == '\0') return r;
-            long long index = 0;
-            for (const char* p = value; *p != '\0'; ++p) {
+            for (const char* p = value; *p != '\0'; ++p)
                 if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
-                if (index > (LLONG_MAX - (*p - '0')) / 10 || index * 10 + (*p - '0') > LONG_MAX)
-                    return r;
-                index = index * 10 + (*p - '0');
-            }
-            r.o.faceIndex = static_cast<long>(index);
+            // The number without leading zeros: beyond 65535 when it has more than five digits.
+            const size_t zeros = std::strspn(value, "0");
+            const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
+            const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
+            r.o.faceIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
+            r.o.faceNumber = digits;
             used = 2;
         } else if (a == "-outline") {
             if (value == nullptr) return r;
@@ -145,10 +145,18 @@ bool sameColour(SDL_Color a, SDL_Color b) {
 }
 
 void checkParse(int argc, char** argv) {
-    const std::optional<PreviewOptions> got = parseOptions(argc, argv);
+    std::string why;
+    const std::optional<PreviewOptions> got = parseOptions(argc, argv, &why);
     const Reference want = referenceParse(argc, argv);
     CHECK(got.has_value() == want.accepted);
-    if (!got) return;
+    if (!got) {
+        // What was wrong, said in a line of its own before the usage line.
+        const std::string head = "Couldn't read the command line: ";
+        CHECK(why.compare(0, head.size(), head) == 0 && why.size() > head.size());
+        CHECK(why.find('\n') == why.size() - 1);  // one line, whatever the arguments hold
+        return;
+    }
+    CHECK(why.empty());
     const PreviewOptions& o = *got;
     // The strings point into the vector itself, in order.
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
@@ -159,6 +167,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
     CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
+    CHECK(o.faceNumber == want.o.faceNumber);  // the same place in the same argument
     CHECK(o.pointSize == pointSizeFor(o));
     if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
     if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<PreviewOptions> parse(std::vector<std::string> args) {
+std::optional<PreviewOptions> parse(std::vector<std::string> args, std::string* why = nullptr) {
     // The record points into the arguments, so they live as long as the test.
     static std::list<std::vector<std::string>> keep;
     keep.push_back(std::move(args));
@@ -21,7 +21,7 @@ std::optional<PreviewOptions> parse(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : kept) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return parseOptions(static_cast<int>(argv.size() - 1), argv.data());
+    return parseOptions(static_cast<int>(argv.size() - 1), argv.data(), why);
 }
 
 std::string str(const char* s) { return s == nullptr ? "<absent>" : s; }
@@ -31,11 +31,12 @@ std::string describe(const PreviewOptions& o) {
     std::ostringstream s;
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
-      << " dump=" << o.dump << " index=" << o.faceIndex << " fg=" << int(o.foreground.r) << ","
-      << int(o.foreground.g) << "," << int(o.foreground.b) << "," << int(o.foreground.unused)
-      << " bg=" << int(o.background.r) << "," << int(o.background.g) << "," << int(o.background.b)
-      << "," << int(o.background.unused) << " font=" << str(o.fontPath)
-      << " size=" << str(o.sizeArg) << " text=" << str(o.textArg) << " pt=" << o.pointSize;
+      << " dump=" << o.dump << " index=" << o.faceIndex << " (" << str(o.faceNumber) << ")"
+      << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
+      << "," << int(o.foreground.unused) << " bg=" << int(o.background.r) << ","
+      << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
+      << " font=" << str(o.fontPath) << " size=" << str(o.sizeArg) << " text=" << str(o.textArg)
+      << " pt=" << o.pointSize;
     return s.str();
 }
 
@@ -82,10 +83,23 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
         {{"-outline", "-33554431", "f.ttf"}, [](PreviewOptions& o) { o.outline = -33554431; }},
         // a face: digits only, the last one given
         {{"-index", "1", "f.ttc"},
-         [](PreviewOptions& o) { o.faceIndex = 1, o.fontPath = "f.ttc"; }},
-        {{"-index", "007", "-index", "0", "f.ttf"}, [](PreviewOptions& o) { o.faceIndex = 0; }},
-        {{"-index", "9223372036854775807", "f.ttf"},
-         [](PreviewOptions& o) { o.faceIndex = 9223372036854775807; }},
+         [](PreviewOptions& o) { o.faceIndex = 1, o.faceNumber = "1", o.fontPath = "f.ttc"; }},
+        {{"-index", "007", "-index", "0", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = 0, o.faceNumber = "0"; }},
+        {{"-index", "000", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = 0, o.faceNumber = "0"; }},
+        {{"-index", "65535", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = 65535, o.faceNumber = "65535"; }},
+        // Beyond the faces the library reads, one value on every architecture;
+        // the number is kept as given for the message.
+        {{"-index", "065536", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = kBeyondAnyFace, o.faceNumber = "65536"; }},
+        {{"-index", "2147483648", "f.ttf"},
+         [](PreviewOptions& o) { o.faceIndex = kBeyondAnyFace, o.faceNumber = "2147483648"; }},
+        {{"-index", "99999999999999999999", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.faceIndex = kBeyondAnyFace, o.faceNumber = "99999999999999999999";
+         }},
         // "%d,%d,%d": low 8 bits, white space before each integer, extra ignored
         {{"-fgcol", "300,-1,0", "f.ttf"},
          [](PreviewOptions& o) {
@@ -131,51 +145,63 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
     }
 }
 
-TEST(ParseOptions, UsageFailures) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"-solid"},
-        {"-b", "-i"},
-        {"-x", "f.ttf"},
-        {"-", "f.ttf"},
-        {"-bold", "f.ttf"},
-        {"-B", "f.ttf"},
-        {"-Solid", "f.ttf"},
-        {"-solid ", "f.ttf"},
-        {"-outline", "f.ttf"},  // not an integer; then no font either
-        {"-outline", "2"},      // value consumed, nothing follows
-        {"-outline"},
-        {"-fgcol"},
-        {"-bgcol"},
-        {"-outline", "", "f.ttf"},
-        {"-outline", "- 1", "f.ttf"},
-        {"-outline", "+-1", "f.ttf"},
-        {"-outline", "33554432", "f.ttf"},  // the library's outline * 64 overflows
-        {"-outline", "-33554432", "f.ttf"},
-        {"-outline", "2147483647", "f.ttf"},
-        {"-outline", "1073741823", "f.ttf"},
-        {"-outline", "99999999999999999999", "f.ttf"},
-        {"-fgcol", "255,0", "f.ttf"},
-        {"-fgcol", "1 ,2,3", "f.ttf"},  // blank before a comma
-        {"-fgcol", "1,2,", "f.ttf"},
-        {"-fgcol", "1;2;3", "f.ttf"},
-        {"-bgcol", "a,b,c", "f.ttf"},
-        {"-bgcol", "1,2,3"},
-        {"-solid", "-fgcol", "1,2,3"},
-        // not a whole number of 0 or more, or more than a long holds
-        {"-index", "f.ttf"},
-        {"-index", "", "f.ttf"},
-        {"-index", "-1", "f.ttf"},
-        {"-index", "+1", "f.ttf"},
-        {"-index", " 1", "f.ttf"},
-        {"-index", "1x", "f.ttf"},
-        {"-index", "1.5", "f.ttf"},
-        {"-index", "9223372036854775808", "f.ttf"},
-        {"-index"},
+// Each rejection says what was wrong, in one line.
+TEST(ParseOptions, UsageFailuresSayWhy) {
+    const std::string c = "Couldn't read the command line: ";
+    const std::string outline = "-outline wants a whole number from -33554431 to 33554431, not ";
+    const std::string colour = " wants three whole numbers joined by commas, not ";
+    const std::string index = "-index wants a whole number of 0 or more, in digits, not ";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no font file named"},
+        {{"-solid"}, "no font file named"},
+        {{"-b", "-i"}, "no font file named"},
+        {{"-x", "f.ttf"}, "unknown option -x"},
+        {{"-", "f.ttf"}, "unknown option -"},
+        {{"-bold", "f.ttf"}, "unknown option -bold"},
+        {{"-B", "f.ttf"}, "unknown option -B"},
+        {{"-Solid", "f.ttf"}, "unknown option -Solid"},
+        {{"-solid ", "f.ttf"}, "unknown option -solid "},
+        // Control characters would break the line or reach the terminal.
+        {{"-\n\x1b[31m", "f.ttf"}, "unknown option -??[31m"},
+        {{"-index", "1\n2\x7f", "f.ttf"}, index + "\"1?2?\""},
+        {{"--help", "f.ttf"}, "--help must be the only argument"},
+        {{"-b", "--version"}, "--version must be the only argument"},
+        {{"-outline", "f.ttf"}, outline + "\"f.ttf\""},  // then no font either
+        {{"-outline", "2"}, "no font file named"},       // value consumed, nothing follows
+        {{"-outline"}, "-outline takes a value (size)"},
+        {{"-fgcol"}, "-fgcol takes a value (r,g,b)"},
+        {{"-bgcol"}, "-bgcol takes a value (r,g,b)"},
+        {{"-outline", "", "f.ttf"}, outline + "\"\""},
+        {{"-outline", "- 1", "f.ttf"}, outline + "\"- 1\""},
+        {{"-outline", "+-1", "f.ttf"}, outline + "\"+-1\""},
+        {{"-outline", "33554432", "f.ttf"}, outline + "\"33554432\""},  // outline * 64 overflows
+        {{"-outline", "-33554432", "f.ttf"}, outline + "\"-33554432\""},
+        {{"-outline", "2147483647", "f.ttf"}, outline + "\"2147483647\""},
+        {{"-outline", "1073741823", "f.ttf"}, outline + "\"1073741823\""},
+        {{"-outline", "99999999999999999999", "f.ttf"}, outline + "\"99999999999999999999\""},
+        {{"-fgcol", "255,0", "f.ttf"}, "-fgcol" + colour + "\"255,0\""},
+        {{"-fgcol", "1 ,2,3", "f.ttf"}, "-fgcol" + colour + "\"1 ,2,3\""},  // blank before a comma
+        {{"-fgcol", "1,2,", "f.ttf"}, "-fgcol" + colour + "\"1,2,\""},
+        {{"-fgcol", "1;2;3", "f.ttf"}, "-fgcol" + colour + "\"1;2;3\""},
+        {{"-bgcol", "a,b,c", "f.ttf"}, "-bgcol" + colour + "\"a,b,c\""},
+        {{"-bgcol", "1,2,3"}, "no font file named"},
+        {{"-solid", "-fgcol", "1,2,3"}, "no font file named"},
+        // not a whole number of 0 or more in digits
+        {{"-index", "f.ttf"}, index + "\"f.ttf\""},
+        {{"-index", "", "f.ttf"}, index + "\"\""},
+        {{"-index", "-1", "f.ttf"}, index + "\"-1\""},
+        {{"-index", "+1", "f.ttf"}, index + "\"+1\""},
+        {{"-index", " 1", "f.ttf"}, index + "\" 1\""},
+        {{"-index", "1x", "f.ttf"}, index + "\"1x\""},
+        {{"-index", "1.5", "f.ttf"}, index + "\"1.5\""},
+        {{"-index"}, "-index takes a value (n)"},
     };
-    for (const std::vector<std::string>& args : cases) {
+    for (const auto& [args, why] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        EXPECT_FALSE(parse(args).has_value());
+        std::string said;
+        EXPECT_FALSE(parse(args, &said).has_value());
+        EXPECT_EQ(said, c + why + "\n");
+        EXPECT_FALSE(parse(args).has_value());  // the same without asking why
     }
 }
 
