@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -161,6 +162,39 @@ TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
             EXPECT_TRUE(std::regex_search(man, word)) << "not in the man page";
         }
     }
+}
+
+// Before its option list, the README says what a user typing beyond ASCII
+// needs: the text is read as Latin-1 without -utf8, the caption always.
+TEST(Documentation, ReadmeOpensWithHowTheTextIsRead) {
+    const std::string readme = readmeText();
+    const std::string intro = collapsed(readme.substr(0, readme.find("\n## ")));
+    EXPECT_NE(intro.find("The text is read as Latin-1"), std::string::npos);
+    EXPECT_NE(intro.find("needs `-utf8`"), std::string::npos);
+    EXPECT_NE(intro.find("The caption is always read as Latin-1"), std::string::npos);
+}
+
+// The README's line for a completion installed under another prefix, run as
+// it stands (the example prefix replaced), lets bash-completion find it.
+TEST(Documentation, ReadmesCompletionLineForAnotherPrefixFindsIt) {
+    const char* const loader = "/usr/share/bash-completion/bash_completion";
+    SKIP_IF_MISSING(missingFile(loader, "bash-completion"));
+    const std::string readme = readmeText();
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(readme, line, std::regex("\n    (export XDG_DATA_DIRS=[^\n]*)")));
+    TempDir prefix;
+    const std::string completions = prefix / "share/bash-completion/completions";
+    std::filesystem::create_directories(completions);
+    writeFile(completions + "/fontglance", readFile(SOURCE_DIR "/dist/completion.bash"));
+    const std::string exported =
+        std::regex_replace(line[1].str(), std::regex("/opt/fontglance"), prefix.path());
+    ASSERT_NE(exported, line[1].str()) << "the example prefix is not /opt/fontglance";
+    const RunResult r =
+        runCommand({"/bin/bash", "-c",
+                    std::string("source ") + loader + " && " + exported +
+                        " && __load_completion fontglance && complete -p fontglance"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "complete -F _fontglance fontglance\n");
 }
 
 // The package list that setup.sh installs from and configure names is the

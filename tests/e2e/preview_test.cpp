@@ -601,6 +601,22 @@ TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
+// Any button stamps: the middle and right ones, and each turn of the wheel.
+TEST_F(StampTest, EveryButtonStampsTheWheelToo) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = stamp();
+    int x = 100;
+    for (const unsigned int button : {2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(button);
+        window_->click(x, 300, button);
+        expected_.blit(s, x - s->w / 2, 300 - s->h / 2);
+        EXPECT_FRAME(*window_, expected_);
+        x += 140;
+    }
+    SDL_FreeSurface(s);
+    expectAliveThenEndWithKey();
+}
+
 TEST_F(StampTest, MotionAndReleasesChangeNothing) {
     ASSERT_TRUE(start());
     SDL_Surface* s = stamp();

@@ -225,15 +225,15 @@ void PreviewWindow::moveOutside() const {
     XSync(dpy_, False);
 }
 
-void PreviewWindow::button(bool press) const {
-    XTestFakeButtonEvent(dpy_, 1, press ? True : False, CurrentTime);
+void PreviewWindow::button(bool press, unsigned int which) const {
+    XTestFakeButtonEvent(dpy_, which, press ? True : False, CurrentTime);
     XSync(dpy_, False);
 }
 
-void PreviewWindow::click(int x, int y) const {
+void PreviewWindow::click(int x, int y, unsigned int which) const {
     moveTo(x, y);
-    button(true);
-    button(false);
+    button(true, which);
+    button(false, which);
 }
 
 unsigned char keycodeFor(Display* dpy, unsigned long keysym) {

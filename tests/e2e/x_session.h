@@ -85,8 +85,9 @@ class PreviewWindow {
 
     // Pointer positions are in window coordinates.
     void moveTo(int x, int y) const;
-    void button(bool press) const;
-    void click(int x, int y) const;
+    // Button 1 unless another is named (2 the middle, 3 the right, 4 and 5 the wheel).
+    void button(bool press, unsigned int which = 1) const;
+    void click(int x, int y, unsigned int which = 1) const;
     // The space bar, or another key by its keysym (a dead key, say): see keycodeFor.
     void key(bool press, unsigned long keysym = 0x20) const;
     // Shows another window over this one until it has covered it, then takes
