@@ -17,7 +17,8 @@ namespace {
 // 1000 units to the em, ascent 800, descent 200: "A" an ordinary glyph; "h" ink
 // far left of its pen and above the ascent; "l" ink far left and just above
 // the baseline; "e" no ink, kerned far left after "A"; the missing glyph
-// kerned as far after "A", which the library does not apply to it.
+// kerned as far after "A", and "A" as far after the missing glyph: the library
+// kerns no pair of which the missing glyph is a part.
 const char* const kLayoutFont = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -47,7 +48,7 @@ kern = newTable("kern")
 kern.version = 0
 table = KernTable_format_0()
 table.version, table.coverage, table.format = 0, 1, 0
-table.kernTable = {("A", "e"): -3000, ("A", ".notdef"): -3000}
+table.kernTable = {("A", "e"): -3000, ("A", ".notdef"): -3000, (".notdef", "A"): -3000}
 kern.kernTables = [table]
 fb.font["kern"] = kern
 fb.save(sys.argv[1])
@@ -121,6 +122,7 @@ TEST_F(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
         {"Ae", true, false},   // no ink, kerned far left
         {"AeA", false, true},  // the kerning pulls the next glyph left too
         {"AhlA", false, true}, {"Ax", true, false},  // "x" is the missing glyph: not kerned
+        {"xA", true, false},  // nor is the glyph after it, nor the text's first glyph
     };
     for (const int size : {12, 24, 40}) {
         InProcessFont font(path.c_str(), size);
