@@ -72,6 +72,7 @@ struct Run {
     double firstFrame = -1;                // ms from exec until caption and text are on screen
     double pss = -1, dirty = -1;           // kB while waiting
     double perStamp = -1;                  // ms per click until the last stamp shows
+    double idleWakeups = -1;               // voluntary context switches a second, idle
     std::map<std::string, double> phases;  // ms from exec, from the phase shim
 };
 
@@ -122,15 +123,34 @@ std::map<std::string, double> readPhases(const std::string& path, Clock::time_po
     return phases;
 }
 
-double smapsField(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+// The number after "field:" in a file of such lines (/proc's); -1 when absent.
+double procField(const std::string& path, const std::string& field) {
+    std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
         if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1);
     return -1;
 }
 
-// Starts p, waits for its first frame, measures, clicks, ends it.
-Run runPreview(Display* dpy, const Program& p, int clicks, const std::string& phaseLog) {
+double smapsField(pid_t pid, const std::string& field) {
+    return procField("/proc/" + std::to_string(pid) + "/smaps_rollup", field);
+}
+
+// The voluntary context switches of all of a process's threads so far.
+long voluntarySwitches(pid_t pid) {
+    long total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks))
+        total += static_cast<long>(
+            procField(task.path().string() + "/status", "voluntary_ctxt_switches"));
+    return total;
+}
+
+// How long an idle preview is watched for its wake-ups.
+constexpr int kIdleMs = 2000;
+
+// Starts p, waits for its first frame, measures (its idle wake-ups too, where
+// idle), clicks, ends it.
+Run runPreview(Display* dpy, const Program& p, int clicks, bool idle, const std::string& phaseLog) {
     Run r;
     ChildProcess::Options options = optionsOf(p);
     options.env["DISPLAY"] = DisplayString(dpy);
@@ -179,6 +199,11 @@ Run runPreview(Display* dpy, const Program& p, int clicks, const std::string& ph
         r.pss = smapsField(app.pid(), "Pss");
         r.dirty = smapsField(app.pid(), "Private_Dirty");
     }
+    if (r.firstFrame >= 0 && idle) {
+        const long before = voluntarySwitches(app.pid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+        r.idleWakeups = (voluntarySwitches(app.pid()) - before) * 1000.0 / kIdleMs;
+    }
     if (r.firstFrame >= 0 && clicks > 0) {
         // Earlier stamps in one row, the last one below them where none reaches.
         const Clock::time_point first = Clock::now();
@@ -219,25 +244,31 @@ double median(std::vector<double> v) {
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One row of the table: A against B over alternating pairs.
+// One row of the table: A against B over alternating pairs; a side not
+// measured in a pair is negative, and the pair is left out.
 struct Pairs {
     std::vector<double> a, b;
     void add(double x, double y) {
-        if (x > 0 && y > 0) a.push_back(x), b.push_back(y);
+        if (x >= 0 && y >= 0) a.push_back(x), b.push_back(y);
     }
 };
 
+// The pairs' ratios, where B is not 0 (an idle program's wake-ups may be).
 std::vector<double> ratiosOf(const Pairs& p) {
     std::vector<double> ratios;
-    for (size_t i = 0; i < p.a.size(); ++i) ratios.push_back(p.a[i] / p.b[i]);
+    for (size_t i = 0; i < p.a.size(); ++i)
+        if (p.b[i] > 0) ratios.push_back(p.a[i] / p.b[i]);
     return ratios;
 }
 
 void row(const std::string& what, int width, const Pairs& p, const char* unit) {
     const std::vector<double> ratios = ratiosOf(p);
-    if (ratios.empty()) {
+    if (p.a.empty()) {
         std::printf("%-*s %12s %12s %7s %13s %5d\n", width, what.c_str(), "-", "-", "-", "no data",
                     0);
+    } else if (ratios.empty()) {
+        std::printf("%-*s %9.2f %-2s %9.2f %-2s %7s %13s %5zu\n", width, what.c_str(), median(p.a),
+                    unit, median(p.b), unit, "-", "B is 0", p.a.size());
     } else {
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         char range[32];
@@ -252,7 +283,7 @@ void progress(const std::string& what) { std::fprintf(stderr, "bench: %s\n", wha
 
 // What a row of the table reports, and how one run of a side measures it: the
 // first four from a preview, the last two from a dump run to its end.
-enum class Figure { FirstFrame, Pss, Dirty, Stamp, DumpTime, DumpPeak };
+enum class Figure { FirstFrame, Pss, Dirty, Stamp, IdleWakeups, DumpTime, DumpPeak };
 
 const char* nameOf(Figure f) {
     switch (f) {
@@ -260,6 +291,7 @@ const char* nameOf(Figure f) {
         case Figure::Pss: return "memory PSS";
         case Figure::Dirty: return "memory private dirty";
         case Figure::Stamp: return "stamp per click";
+        case Figure::IdleWakeups: return "idle wake-ups";
         case Figure::DumpTime: return "dump";
         case Figure::DumpPeak: break;
     }
@@ -267,6 +299,7 @@ const char* nameOf(Figure f) {
 }
 
 const char* unitOf(Figure f) {
+    if (f == Figure::IdleWakeups) return "/s";
     return f == Figure::Pss || f == Figure::Dirty || f == Figure::DumpPeak ? "kB" : "ms";
 }
 
@@ -283,6 +316,7 @@ struct Comparison {
     std::string phaseColumn = "";                         // the phase table's column of B
     std::pair<std::string, std::string> chartPoint = {};  // axis and value, for growth
     std::vector<std::pair<Figure, double>> targets = {};  // the most a figure's ratio may be
+    std::vector<std::pair<Figure, double>> limits = {};   // the most A's own median may be
 };
 
 std::string labelOf(const Comparison& c, Figure f) {
@@ -345,14 +379,17 @@ Compared compare(Display* dpy, const Comparison& c, const std::string& workDir) 
             got.figures[f].add(aFirst ? first : second, aFirst ? second : first);
             continue;
         }
-        const Run first = runPreview(dpy, aFirst ? c.a : c.b, c.clicks, log);
-        const Run second = runPreview(dpy, aFirst ? c.b : c.a, c.clicks, log);
+        const bool idle =
+            std::find(c.figures.begin(), c.figures.end(), Figure::IdleWakeups) != c.figures.end();
+        const Run first = runPreview(dpy, aFirst ? c.a : c.b, c.clicks, idle, log);
+        const Run second = runPreview(dpy, aFirst ? c.b : c.a, c.clicks, idle, log);
         const Run& x = aFirst ? first : second;
         const Run& y = aFirst ? second : first;
         got.figures[Figure::FirstFrame].add(x.firstFrame, y.firstFrame);
         got.figures[Figure::Pss].add(x.pss, y.pss);
         got.figures[Figure::Dirty].add(x.dirty, y.dirty);
         got.figures[Figure::Stamp].add(x.perStamp, y.perStamp);
+        got.figures[Figure::IdleWakeups].add(x.idleWakeups, y.idleWakeups);
         for (const auto& [name, ms] : x.phases)
             if (y.phases.count(name) != 0) got.phases[name].add(ms, y.phases.at(name));
     }
@@ -483,7 +520,16 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
     std::vector<Comparison> table = {
         {"", us, bare("18", kText, false), allPreview, pairs, clicks, "bare"},
         {"", us, bare("18", kText, true), allPreview, pairs, clicks, "bare+set-up"},
-        {"", us, ftview, {F::FirstFrame, F::Pss, F::Dirty}, pairs},
+        {"",
+         us,
+         ftview,
+         {F::FirstFrame, F::Pss, F::Dirty, F::IdleWakeups},
+         pairs,
+         0,
+         "",
+         {},
+         {},
+         {{F::IdleWakeups, 1.0}}},
     };
     for (int length : {10, 100, 1000}) {
         std::string text;
@@ -529,6 +575,16 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
             "18", kText, {{"LD_LIBRARY_PATH", compat}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}});
         accelerated.label = "sdl12-compat, SDL 2's default";
         table.push_back({"", accelerated, classic, {F::FirstFrame, F::Pss}, runtimePairs});
+        table.push_back({"",
+                         onCompat,
+                         ftview,
+                         {F::IdleWakeups},
+                         runtimePairs,
+                         0,
+                         "",
+                         {},
+                         {},
+                         {{F::IdleWakeups, 1.0}}});
     }
     // Whole dumps: in this process, dumpGlyphs against the bare loop of the
     // same calls; as programs, fontglance against ImageMagick.
@@ -651,7 +707,7 @@ int main(int argc, char** argv) {
         Compared got = compare(dpy, c, workDir);
         for (const Figure f : c.figures) {
             row(labelOf(c, f), width, got.figures[f], unitOf(f));
-            if (ratiosOf(got.figures[f]).empty()) unmeasured.push_back(labelOf(c, f));
+            if (got.figures[f].a.empty()) unmeasured.push_back(labelOf(c, f));
         }
         if (!c.chartPoint.first.empty())
             growth.push_back(
@@ -669,6 +725,18 @@ int main(int argc, char** argv) {
                 std::snprintf(line, sizeof line, "target: %s at most %.1f: %.2f, %s",
                               labelOf(c, figure).c_str(), most, median(ratios),
                               median(ratios) <= most ? "met" : "MISSED");
+            targets.push_back(line);
+        }
+        for (const auto& [figure, most] : c.limits) {
+            const Pairs& p = got.figures[figure];
+            char line[256];
+            if (p.a.empty())
+                std::snprintf(line, sizeof line, "target: %s, %s under %.1f %s: no data",
+                              labelOf(c, figure).c_str(), c.a.label.c_str(), most, unitOf(figure));
+            else
+                std::snprintf(line, sizeof line, "target: %s, %s under %.1f %s: %.2f, %s",
+                              labelOf(c, figure).c_str(), c.a.label.c_str(), most, unitOf(figure),
+                              median(p.a), median(p.a) < most ? "met" : "MISSED");
             targets.push_back(line);
         }
     }

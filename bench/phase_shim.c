@@ -7,7 +7,7 @@
  *   mode          SDL_SetVideoMode returned (window created, mapped)
  *   renders       the second text render returned (caption and text)
  *   shown         the whole-screen update after them returned (text pushed)
- *   waiting       the first SDL_WaitEvent began */
+ *   waiting       the first SDL_WaitEvent or SDL_PollEvent began */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -81,8 +81,20 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     }
 }
 
+/* The first look for an event: fontglance waits on the display itself and
+ * polls SDL, the bare calls wait in SDL. */
+static void markWaiting(void) {
+    static int waited = 0;
+    if (!waited) mark("waiting");
+    waited = 1;
+}
+
 int SDL_WaitEvent(SDL_Event* event) {
-    static int calls = 0;
-    if (++calls == 1) mark("waiting");
+    markWaiting();
     return ((int (*)(SDL_Event*))dlsym(RTLD_NEXT, "SDL_WaitEvent"))(event);
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    markWaiting();
+    return ((int (*)(SDL_Event*))dlsym(RTLD_NEXT, "SDL_PollEvent"))(event);
 }

@@ -2,6 +2,7 @@
 
 #include "shutdown.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,6 +121,43 @@ void preferSoftwareRendering() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
+// What the X server's errors said: Xlib calls the handler in the middle of
+// SDL's own calls, where nothing may be released, so the event loop acts on it.
+struct DisplayTrouble {
+    bool windowGone = false;
+    bool failed = false;
+    std::string text;                    // Xlib's text of the first other error
+    std::vector<unsigned long> windows;  // the preview's, once it has them
+};
+
+DisplayTrouble& trouble() {
+    static DisplayTrouble t;
+    return t;
+}
+
+bool isPreviewWindow(unsigned long window) {
+    const std::vector<unsigned long>& w = trouble().windows;
+    return window != 0 && std::find(w.begin(), w.end(), window) != w.end();
+}
+
+// Installed before SDL's video starts, so that both runtimes hand on to it the
+// errors they do not expect themselves (Xlib's own handler would print and end
+// the process with status 1, a rejected command line's).
+extern "C" int displayError(Display* display, XErrorEvent* error) {
+    DisplayTrouble& t = trouble();
+    if (t.windowGone || t.failed) return 0;  // the first error says what happened
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        isPreviewWindow(error->resourceid)) {
+        t.windowGone = true;
+        return 0;
+    }
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    t.text = text;
+    t.failed = true;
+    return 0;
+}
+
 extern "C" int displayLost(Display*) {
     static const char kMessage[] =
         "Couldn't keep the display: the connection to the X server was lost\n";
@@ -131,7 +170,10 @@ extern "C" int displayLost(Display*) {
 }  // namespace
 
 void startSdl(bool withVideo) {
-    if (withVideo) preferSoftwareRendering();
+    if (withVideo) {
+        preferSoftwareRendering();
+        XSetErrorHandler(displayError);
+    }
     if (withVideo && !isSet("SDL_VIDEODRIVER")) {
         std::vector<std::string> tried;
         if (!startVideoOnADisplay(tried)) {
@@ -147,4 +189,32 @@ void watchDisplayConnection() {
     char name[32] = "";
     if (SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") == 0)
         XSetIOErrorHandler(displayLost);
+}
+
+_XDisplay* previewXConnection() {
+    char name[32] = "";
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr || std::strcmp(name, "x11") != 0)
+        return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.display == nullptr)
+        return nullptr;
+    trouble().windows = {info.info.x11.window, info.info.x11.wmwindow, info.info.x11.fswindow};
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return info.info.x11.display;
+}
+
+bool destroysPreviewWindow(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return false;
+    const XEvent& x = event.syswm.msg->event.xevent;
+    if (x.type != DestroyNotify || !isPreviewWindow(x.xdestroywindow.window)) return false;
+    trouble().windowGone = true;  // what SDL then does to it is no error of the run's
+    return true;
+}
+
+void endPreviewIfDisplayIsGone() {
+    const DisplayTrouble& t = trouble();
+    if (t.windowGone) shutdownAndExit(kStatusOk);
+    if (t.failed) fail(kStatusFailed, "Couldn't keep the display: %s\n", t.text.c_str());
 }

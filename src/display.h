@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -38,3 +40,22 @@ void startSdl(bool withVideo);
 // When the preview's display is an X server: a lost connection ends the run
 // with a message and status 2 rather than Xlib's own exit.
 void watchDisplayConnection();
+
+// Xlib's display, kept out of this header: its macros clash with other code.
+struct _XDisplay;
+
+// The connection of a preview on an X server (either runtime), to wait on;
+// null on any other driver. From this call on, the preview's windows are
+// known to endPreviewIfDisplayIsGone and SDL hands on the X server's events
+// (SDL_SYSWMEVENT), among them the windows' destruction.
+_XDisplay* previewXConnection();
+
+// True for the X server's notice that another client destroyed the preview's
+// window.
+bool destroysPreviewWindow(const SDL_Event& event);
+
+// Ends the run when the X server reported trouble since the start: the
+// preview's window destroyed by another client ends it as a closed window
+// does (status 0, silently); any other protocol error with "Couldn't keep the
+// display: <Xlib's text>" and status 2. Either way after the orderly release.
+void endPreviewIfDisplayIsGone();

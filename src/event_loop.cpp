@@ -1,10 +1,16 @@
 #include "event_loop.h"
 
+#include "display.h"
 #include "interruption.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 SDL_Rect stampRect(int pointerX, int pointerY, int stampW, int stampH) {
     return {static_cast<Sint16>(pointerX - stampW / 2), static_cast<Sint16>(pointerY - stampH / 2),
@@ -20,15 +26,43 @@ bool keyEndsPreview(SDLKey key, Uint8 scancode) {
     return key != SDLK_UNKNOWN || scancode != 0;
 }
 
+namespace {
+
+// The next event, as SDL_WaitEvent gives it (0 when the wait failed). SDL 1.2's
+// own wait looks for one every 10 ms, on both runtimes, and keeps an idle
+// processor awake; on an X server the wait sleeps in poll() on the connection
+// and the signals' wake-up until something arrives.
+int nextEvent(SDL_Event* event, _XDisplay* x) {
+    if (x == nullptr) return SDL_WaitEvent(event);
+    for (;;) {
+        if (SDL_PollEvent(event) != 0) return 1;
+        // Errors come in with the events; so may the signal's quit request.
+        endPreviewIfDisplayIsGone();
+        endPreviewIfInterrupted();
+        // Events that Xlib has read already (a reply waited for while drawing)
+        // would not wake the poll.
+        if (XPending(x) > 0) continue;
+        pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {interruptionWakeFd(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+            SDL_SetError("%s", std::strerror(errno));
+            return 0;
+        }
+        drainInterruptionWake();
+    }
+}
+
+}  // namespace
+
 void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
     flushReportLine();
+    _XDisplay* x = previewXConnection();
     // Armed before the check: a signal after it pushes its request, one before
     // it is seen by the check.
     wakeEventLoopOnInterruption();
     endPreviewIfInterrupted();
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) {
+        if (nextEvent(&event, x) == 0) {
             reportLibraryError("SDL_PullEvent() error: %s\n");
             shutdownAndExit(kStatusOk);
         }
@@ -39,6 +73,11 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
                     shutdownAndExit(kStatusOk);
                 break;
             case SDL_QUIT: shutdownAndExit(kStatusOk);
+            case SDL_SYSWMEVENT:
+                // Another client (a window manager's kill, xdotool) destroyed
+                // the window: as good as closing it.
+                if (destroysPreviewWindow(event)) shutdownAndExit(kStatusOk);
+                break;
             case SDL_VIDEOEXPOSE:
                 // sdl12-compat does not repaint a window that was covered or
                 // unmapped; the screen surface holds the caption, text and stamps.

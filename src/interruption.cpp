@@ -1,7 +1,10 @@
 #include "interruption.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -10,9 +13,19 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 volatile std::sig_atomic_t wakeEventLoop = 0;
+// The signals' wake-up: a byte written here ends a wait in poll() that began
+// after the last look at received, which the quit request alone cannot.
+int wakeFds[2] = {-1, -1};
 
 extern "C" void recordSignal(int signal) {
     received = signal;
+    if (wakeFds[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        ssize_t ignored = write(wakeFds[1], &byte, 1);  // a full pipe already wakes the wait
+        (void)ignored;
+        errno = saved;
+    }
     // SDL's own handlers push their quit request from the handler in the same
     // way; the event loop then ends by the recorded signal.
     if (wakeEventLoop != 0) {
@@ -25,6 +38,8 @@ extern "C" void recordSignal(int signal) {
 }  // namespace
 
 void catchInterruptions() {
+    // Without the pipe a wait on the display still ends at the next event.
+    if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old = {};
         sigaction(signal, nullptr, &old);
@@ -43,6 +58,15 @@ void catchInterruptions() {
 int pendingInterruption() { return received; }
 
 void wakeEventLoopOnInterruption() { wakeEventLoop = 1; }
+
+int interruptionWakeFd() { return wakeFds[0]; }
+
+void drainInterruptionWake() {
+    char bytes[64];
+    if (wakeFds[0] >= 0)
+        while (read(wakeFds[0], bytes, sizeof bytes) > 0) {
+        }
+}
 
 void endByPendingInterruption() {
     const int signal = received;

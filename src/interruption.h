@@ -20,6 +20,11 @@ int pendingInterruption();
 // has already arrived (endPreviewIfInterrupted) and the event loop's first wait.
 void wakeEventLoopOnInterruption();
 
+// The read end of a pipe that receives a byte at each signal, for a wait in
+// poll() (-1 when it could not be made); drainInterruptionWake empties it.
+int interruptionWakeFd();
+void drainInterruptionWake();
+
 // Ends the process by the recorded signal with its default action, so that the
 // caller sees the interruption; returns only when no signal was recorded.
 void endByPendingInterruption();

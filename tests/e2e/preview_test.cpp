@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -532,9 +533,10 @@ class StampTest : public DisplayTest {
     // Starts the preview of "Hello" at 24 pt; true once its first frame shows.
     // The test asserts on the result: a helper's failed assertion would end
     // only the helper.
-    bool start(const std::string& faults = "") {
+    bool start(const std::string& faults = "", const std::map<std::string, std::string>& env = {}) {
         ChildProcess::Options run = previewRun(*x_, {kFont, "24", "Hello"});
         injectFaults(run, faults, dir_ / "calls.log");
+        run.env.insert(env.begin(), env.end());
         preview_ = std::make_unique<RunningPreview>(*x_, run);
         if (!preview_->ready()) return false;
         app_ = &preview_->app();
@@ -721,6 +723,65 @@ TEST_F(StampTest, InterruptEndsTheRunByTheSignal) {
     EXPECT_EQ(app_->signal(), SIGINT);
     EXPECT_EQ(app_->err(), "");
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// Destroyed by another client (a window manager's kill, xdotool windowclose),
+// the window ends the run as closing it does: status 0, nothing said, all
+// released; what SDL then does to the window it lost is no error of the run's.
+TEST_F(StampTest, WindowDestroyedByAnotherClientEndsTheRunAsAClose) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 200, 300);
+    SDL_FreeSurface(s);
+    window_->destroy();
+    EXPECT_EQ(app_->wait(seconds(10)), 0);
+    EXPECT_FALSE(app_->hung());
+    EXPECT_EQ(app_->err(), "");
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// Any other protocol error the X server reports ends the run after the
+// orderly release, with Xlib's text of it and status 2.
+TEST_F(StampTest, OtherXErrorEndsTheRunWithXlibsText) {
+    ASSERT_TRUE(start("", {{"FAULT_X_ERROR", "1"}}));
+    window_->click(200, 300);  // the stamp's update sends the refused request
+    EXPECT_EQ(app_->wait(seconds(10)), 2);
+    EXPECT_FALSE(app_->hung());
+    EXPECT_EQ(app_->err(), "Couldn't keep the display: BadPixmap (invalid Pixmap parameter)\n");
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// The wait on the display that fails ends the run as a failed wait on any
+// driver: reported, status 0, everything released.
+TEST_F(StampTest, FailedWaitOnTheDisplayIsReportedAndEndsWithStatus0) {
+    ChildProcess::Options run = previewRun(*x_, {kFont, "24", "Hello"});
+    injectFaults(run, "poll", dir_ / "calls.log");
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "SDL_PullEvent() error: Input/output error\n");
+    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+}
+
+// The voluntary context switches of all the process's threads so far.
+long voluntarySwitches(pid_t pid) {
+    long total = 0;
+    for (const std::string& task : listDir("/proc/" + std::to_string(pid) + "/task"))
+        for (const std::string& line :
+             readLines("/proc/" + std::to_string(pid) + "/task/" + task + "/status"))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + line.find(':') + 1);
+    return total;
+}
+
+// Waiting, the preview sleeps until an event comes: SDL 1.2's own wait would
+// wake it about 100 times a second, on both runtimes.
+TEST_F(StampTest, IdlePreviewSleepsUntilAnEventComes) {
+    ASSERT_TRUE(start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // done with the first frame
+    const long before = voluntarySwitches(app_->pid());
+    std::this_thread::sleep_for(seconds(2));
+    EXPECT_LT(voluntarySwitches(app_->pid()) - before, 10);
+    expectAliveThenEndWithKey();
 }
 
 TEST_F(StampTest, ColourKeyRefusedStampsCoverTheirBox) {

@@ -321,6 +321,11 @@ void PreviewWindow::requestClose() const {
     XSync(dpy_, False);
 }
 
+void PreviewWindow::destroy() const {
+    XDestroyWindow(dpy_, window_);
+    XSync(dpy_, False);
+}
+
 long firstDifference(const Frame& a, const Frame& b, const Box& ignored) {
     if (a.width != b.width || a.height != b.height) return 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)

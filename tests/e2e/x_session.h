@@ -98,6 +98,9 @@ class PreviewWindow {
     void unmapAndMap() const;
     // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
     void requestClose() const;
+    // Destroys the window from another client, as a window manager's kill or
+    // `xdotool windowclose` does.
+    void destroy() const;
     // Moves the pointer over the root window, outside the program's window.
     void moveOutside() const;
 

@@ -13,16 +13,25 @@
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run
  *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
- *                                      program makes */
+ *                                      program makes
+ *   FAULT_X_ERROR=1                    before each of the program's SDL_UpdateRects,
+ *                                      sends the X server on SDL's connection a request
+ *                                      it refuses (BadPixmap), as a broken server would
+ * poll fails (FAULT_FAIL=poll) only where the program itself calls it: Xlib's
+ * and SDL's own waits go on. */
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
@@ -274,4 +283,31 @@ int close(int fd) {
         return -1;
     }
     return ((int (*)(int))next("close"))(fd);
+}
+
+/* True for a call from the program's own code, not from any library. */
+static int calledByProgram(void* returnAddress) {
+    Dl_info caller, program;
+    return dladdr(returnAddress, &caller) != 0 &&
+           dladdr((void*)getauxval(AT_PHDR), &program) != 0 &&
+           caller.dli_fbase == program.dli_fbase;
+}
+
+int poll(struct pollfd* fds, nfds_t n, int timeout) {
+    if (calledByProgram(__builtin_return_address(0)) && shouldFail("poll")) {
+        const char* number = getenv("FAULT_ERRNO");
+        errno = number != NULL ? atoi(number) : EIO;
+        return -1;
+    }
+    return ((int (*)(struct pollfd*, nfds_t, int))next("poll"))(fds, n, timeout);
+}
+
+void SDL_UpdateRects(SDL_Surface* screen, int n, SDL_Rect* rects) {
+    if (!calledByLibrary(__builtin_return_address(0)) && getenv("FAULT_X_ERROR") != NULL) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        /* No pixmap has this id: the server answers with an error. */
+        if (SDL_GetWMInfo(&info) > 0) XFreePixmap(info.info.x11.display, 0x1fffffff);
+    }
+    ((void (*)(SDL_Surface*, int, SDL_Rect*))next("SDL_UpdateRects"))(screen, n, rects);
 }
