@@ -56,6 +56,7 @@ bool destroysPreviewWindow(const SDL_Event& event);
 
 // Ends the run when the X server reported trouble since the start: the
 // preview's window destroyed by another client ends it as a closed window
-// does (status 0, silently); any other protocol error with "Couldn't keep the
-// display: <Xlib's text>" and status 2. Either way after the orderly release.
+// does (status 0, silently); any other protocol error with its message (the
+// lost display's words, then Xlib's text of the error) and status 2. Either
+// way after the orderly release.
 void endPreviewIfDisplayIsGone();
