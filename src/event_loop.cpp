@@ -28,14 +28,23 @@ bool keyEndsPreview(SDLKey key, Uint8 scancode) {
 
 namespace {
 
+constexpr int kSettleMs = 100;
+
 // The next event, as SDL_WaitEvent gives it (0 when the wait failed). SDL 1.2's
 // own wait looks for one every 10 ms, on both runtimes, and keeps an idle
 // processor awake; on an X server the wait sleeps in poll() on the connection
 // and the signals' wake-up until something arrives.
 int nextEvent(SDL_Event* event, _XDisplay* x) {
     if (x == nullptr) return SDL_WaitEvent(event);
+    // sdl12-compat may hold back an update that follows another closely and
+    // push it at its next look for events: after handling one, look once more
+    // a moment later before sleeping for good.
+    static bool settled = true;
     for (;;) {
-        if (SDL_PollEvent(event) != 0) return 1;
+        if (SDL_PollEvent(event) != 0) {
+            settled = false;
+            return 1;
+        }
         // Errors come in with the events; so may the signal's quit request.
         endPreviewIfDisplayIsGone();
         endPreviewIfInterrupted();
@@ -43,10 +52,12 @@ int nextEvent(SDL_Event* event, _XDisplay* x) {
         // would not wake the poll.
         if (XPending(x) > 0) continue;
         pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {interruptionWakeFd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+        const int ready = poll(fds, 2, settled ? -1 : kSettleMs);
+        if (ready < 0 && errno != EINTR) {
             SDL_SetError("%s", std::strerror(errno));
             return 0;
         }
+        if (ready == 0) settled = true;
         drainInterruptionWake();
     }
 }

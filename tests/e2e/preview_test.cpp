@@ -571,6 +571,16 @@ class StampTest : public DisplayTest {
         EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
     }
 
+    // The window shows the expected frame, and still does a moment later: what
+    // was drawn after the first match would show then.
+    void expectFrameHeld() {
+        EXPECT_FRAME(*window_, expected_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Frame want = expected_.frame();
+        const Frame got = window_->grab();
+        EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
+    }
+
     void endWithKey() {
         EXPECT_EQ(preview_->endWithKey(), 0);
         EXPECT_FALSE(app_->hung());
@@ -615,6 +625,20 @@ TEST_F(StampTest, EveryButtonStampsTheWheelToo) {
         EXPECT_FRAME(*window_, expected_);
         x += 140;
     }
+    SDL_FreeSurface(s);
+    expectAliveThenEndWithKey();
+}
+
+// Clicks that come faster than the display's refresh all show, the last one
+// too, with no event after it.
+TEST_F(StampTest, ClicksInQuickSuccessionAllShow) {
+    ASSERT_TRUE(start());
+    SDL_Surface* s = stamp();
+    for (const auto& [x, y] : {std::pair{150, 100}, {330, 100}, {510, 100}}) {
+        window_->click(x, y);
+        expected_.blit(s, x - s->w / 2, y - s->h / 2);
+    }
+    EXPECT_FRAME(*window_, expected_);
     SDL_FreeSurface(s);
     expectAliveThenEndWithKey();
 }
@@ -669,13 +693,15 @@ TEST_F(StampTest, KeyHeldWhileThePointerEnters) {
 TEST_F(StampTest, RepaintsWhatWasCoveredOrUnmapped) {
     ASSERT_TRUE(start());
     SDL_Surface* s = stamp();
+    // The repaint draws what the screen holds and nothing more: covered while
+    // the corner is still empty, a stamp drawn there by the repaint would show.
     expectStampAt(s, 200, 300);
+    window_->coverAndUncover();
+    expectFrameHeld();
     expectStampAt(s, 0, 0);
     SDL_FreeSurface(s);
-    window_->coverAndUncover();
-    EXPECT_FRAME(*window_, expected_);
     window_->unmapAndMap();
-    EXPECT_FRAME(*window_, expected_);
+    expectFrameHeld();
     endWithKey();
     EXPECT_EQ(app_->err(), "");
 }
