@@ -28,6 +28,8 @@ bool keyEndsPreview(SDLKey key, Uint8 scancode) {
 
 namespace {
 
+// How long after handling events the loop looks once more (sdl12-compat's held
+// updates need more than 5 ms here; 100 covers displays down to 10 Hz).
 constexpr int kSettleMs = 100;
 
 // The next event, as SDL_WaitEvent gives it (0 when the wait failed). SDL 1.2's
