@@ -61,8 +61,10 @@ bool isSocket(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool hasDrmCard() {
-    DIR* dir = opendir("/dev/dri");
+}  // namespace
+
+bool hasDrmCard(const char* directory) {
+    DIR* dir = opendir(directory);
     if (dir == nullptr) return false;
     bool found = false;
     while (dirent* e = readdir(dir))
@@ -71,12 +73,14 @@ bool hasDrmCard() {
     return found;
 }
 
+namespace {
+
 DisplayFacts observedDisplayFacts() {
     DisplayFacts facts;
     facts.x11 = isSet("DISPLAY");
     facts.wayland =
         isSocket(waylandSocketPath(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")));
-    facts.kmsdrm = hasDrmCard();
+    facts.kmsdrm = hasDrmCard("/dev/dri");
     facts.framebuffer = exists("/dev/fb0") || isSet("SDL_FBDEV");
     return facts;
 }

@@ -18,6 +18,9 @@ struct DisplayFacts {
 // terminal (libcaca, aalib) or an invisible one (offscreen, dummy).
 std::vector<std::string> displayDriversToTry(const DisplayFacts& facts);
 
+// True when the directory (/dev/dri) holds a DRM card device, not only render nodes.
+bool hasDrmCard(const char* directory);
+
 // Where a Wayland client would connect: WAYLAND_DISPLAY when it is an
 // absolute path, else that name (wayland-0 when unset) under XDG_RUNTIME_DIR;
 // empty when neither gives a path (libwayland would then complain and fail).

@@ -129,6 +129,8 @@ TEST(StartUp, WithoutADisplayADumpWorksAndAPreviewSaysWhatItTried) {
         {{{"WAYLAND_DISPLAY", deadRuntime / "elsewhere"}}, tried + "wayland)\n"},
         {{{"DISPLAY", kDeadDisplay}, {"XDG_RUNTIME_DIR", deadRuntime.path()}},
          tried + "x11, wayland)\n"},
+        // A framebuffer device named by the user, here one that is none.
+        {{{"SDL_FBDEV", "/dev/null"}}, tried + "fbcon, directfb)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.env));

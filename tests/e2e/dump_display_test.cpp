@@ -1,5 +1,5 @@
 // A dump opens no window, even where a display is there to open one on.
-#include "display_test.h"
+#include "display_fixture.h"
 #include "fixtures.h"
 #include "preview_session.h"
 #include "x_session.h"

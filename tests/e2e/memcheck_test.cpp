@@ -1,6 +1,6 @@
 // valgrind's memcheck on a dump and on a preview with clicks and a key press:
 // no invalid access, no uninitialised value used, nothing definitely lost.
-#include "display_test.h"
+#include "display_fixture.h"
 #include "fixtures.h"
 #include "preview_session.h"
 #include "x_session.h"

@@ -171,7 +171,8 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
         std::vector<std::string> args;
         std::string err;
         int status;
-        int surfacesFreed;  // -1: not examined
+        int surfacesFreed;      // -1: not examined
+        std::string fail = "";  // calls failed besides the wait
     };
     const std::vector<Case> cases = {
         // Buffered into a file: the flush before waiting is what fails.
@@ -182,6 +183,16 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
          "Couldn't write report line: No space left on device\n",
          2,
          3},
+        // A warning between the line and the flush leaves the line to the flush.
+        {"full output after a warning",
+         "/dev/full",
+         {},
+         {kFont},
+         "Warning: Couldn't set text colorkey: injected SDL_SetColorKey\n"
+         "Couldn't write report line: No space left on device\n",
+         2,
+         3,
+         "SDL_SetColorKey,"},
         {"closed output",
          "",
          {1},
@@ -205,7 +216,7 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
         ChildProcess::Options run = fontglanceRun(c.args);
         run.stdoutFile = c.stdoutFile;
         run.closedFds = c.closed;
-        injectFaults(run, "SDL_WaitEvent", dir / "calls.log");
+        injectFaults(run, c.fail + "SDL_WaitEvent", dir / "calls.log");
         ChildProcess app(run);
         EXPECT_EQ(app.wait(std::chrono::seconds(60)), c.status);
         EXPECT_EQ(app.err(), c.err);

@@ -1,6 +1,6 @@
 // The preview in a private X server: real input events, real pixels, compared
 // with frames built from the library's own renders in this process.
-#include "display_test.h"
+#include "display_fixture.h"
 #include "fixtures.h"
 #include "preview_expect.h"
 #include "preview_session.h"

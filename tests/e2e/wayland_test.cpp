@@ -1,7 +1,7 @@
 // The preview as a native Wayland client (SDL 2's own driver, under
 // sdl12-compat) in a real compositor: the same pixels, input and endings as
 // on X11.
-#include "display_test.h"
+#include "display_fixture.h"
 #include "fixtures.h"
 #include "preview_expect.h"
 #include "wayland_session.h"

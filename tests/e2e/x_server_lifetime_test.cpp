@@ -1,5 +1,5 @@
 // A test's X server never outlives the test process, however it ends.
-#include "display_test.h"
+#include "display_fixture.h"
 #include "fixtures.h"
 #include "x_session.h"
 

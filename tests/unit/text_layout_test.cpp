@@ -1,7 +1,6 @@
-// Where the font library puts a line's glyphs, the characters it draws from
-// 16-bit units, and which video drivers a preview may try.
+// Where the font library puts a line's glyphs, and the characters it draws
+// from 16-bit units.
 #include "text_layout.h"
-#include "display.h"
 #include "text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -60,50 +59,6 @@ TEST(DrawnCharacters, MarksAreNotDrawnAndSwapWhatFollows) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(drawnCharacters(c.units.data()), c.drawn) << ::testing::PrintToString(c.units);
-}
-
-TEST(DisplayDriversToTry, OnlyDisplaysAPersonSeesInSdlsOrder) {
-    struct Case {
-        DisplayFacts facts;
-        std::vector<std::string> drivers;
-    };
-    const std::vector<Case> cases = {
-        {{}, {}},
-        {{true, false, false, false}, {"x11"}},
-        {{false, true, false, false}, {"wayland"}},
-        {{true, true, true, true}, {"x11", "wayland", "kmsdrm", "fbcon", "directfb"}},
-        {{false, false, false, true}, {"fbcon", "directfb"}},
-        {{false, false, true, false}, {"kmsdrm"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(displayDriversToTry(c.facts), c.drivers) << ::testing::PrintToString(c.drivers);
-}
-
-TEST(DisplayDriversToTry, WaylandSocketWhereAClientWouldConnect) {
-    EXPECT_EQ(waylandSocketPath(nullptr, "/run/user/1000"), "/run/user/1000/wayland-0");
-    EXPECT_EQ(waylandSocketPath("", "/run/user/1000"), "/run/user/1000/wayland-0");
-    EXPECT_EQ(waylandSocketPath("wayland-1", "/run/user/1000"), "/run/user/1000/wayland-1");
-    EXPECT_EQ(waylandSocketPath("/tmp/w", nullptr), "/tmp/w");
-    EXPECT_EQ(waylandSocketPath("wayland-1", nullptr), "");
-    EXPECT_EQ(waylandSocketPath(nullptr, ""), "");
-}
-
-TEST(DisplayDriversToTry, NoDisplayMessageSaysWhatWasTried) {
-    EXPECT_EQ(noDisplayMessage({}),
-              "Couldn't initialize SDL: no display (set DISPLAY, or choose a driver with "
-              "SDL_VIDEODRIVER)\n");
-    EXPECT_EQ(noDisplayMessage({"x11"}),
-              "Couldn't initialize SDL: no display could be opened (tried x11)\n");
-    EXPECT_EQ(noDisplayMessage({"x11", "wayland", "kmsdrm"}),
-              "Couldn't initialize SDL: no display could be opened (tried x11, wayland, kmsdrm)\n");
-}
-
-TEST(DisplayDriversToTry, OnlyX11SkipsTheComposeTable) {
-    EXPECT_TRUE(driverReadsXlibComposeTable("x11"));
-    EXPECT_TRUE(driverReadsXlibComposeTable("X11"));
-    for (const char* other : {"wayland", "x11,wayland", "dummy", "", "x1"})
-        EXPECT_FALSE(driverReadsXlibComposeTable(other)) << other;
-    EXPECT_FALSE(driverReadsXlibComposeTable(nullptr));
 }
 
 }  // namespace
