@@ -17,8 +17,8 @@
  *   FAULT_X_ERROR=1                    before each of the program's SDL_UpdateRects,
  *                                      sends the X server on SDL's connection a request
  *                                      it refuses (BadPixmap), as a broken server would
- * poll fails (FAULT_FAIL=poll) only where the program itself calls it: Xlib's
- * and SDL's own waits go on. */
+ * poll fails (FAULT_FAIL=poll) only in the preview's own wait on the display:
+ * Xlib's and SDL's waits go on. */
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <SDL_ttf.h>
@@ -31,7 +31,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
@@ -285,16 +285,20 @@ int close(int fd) {
     return ((int (*)(int))next("close"))(fd);
 }
 
-/* True for a call from the program's own code, not from any library. */
-static int calledByProgram(void* returnAddress) {
-    Dl_info caller, program;
-    return dladdr(returnAddress, &caller) != 0 &&
-           dladdr((void*)getauxval(AT_PHDR), &program) != 0 &&
-           caller.dli_fbase == program.dli_fbase;
+/* The preview's own wait on the display: its socket and the signals' pipe.
+ * Told by its shape, not its caller: a sanitizer's interceptor stands between
+ * the program and poll, as it does for Xlib's waits. */
+static int isPreviewWait(const struct pollfd* fds, nfds_t n) {
+    struct stat display, wake;
+    return n == 2 && fstat(fds[0].fd, &display) == 0 && S_ISSOCK(display.st_mode) &&
+           fstat(fds[1].fd, &wake) == 0 && S_ISFIFO(wake.st_mode);
 }
 
+/* glibc declares poll's descriptors write-only, so reading them here looks
+ * like a read of uninitialised memory to the compiler. */
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 int poll(struct pollfd* fds, nfds_t n, int timeout) {
-    if (calledByProgram(__builtin_return_address(0)) && shouldFail("poll")) {
+    if (isPreviewWait(fds, n) && shouldFail("poll")) {
         const char* number = getenv("FAULT_ERRNO");
         errno = number != NULL ? atoi(number) : EIO;
         return -1;

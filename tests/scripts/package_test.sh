@@ -36,7 +36,7 @@ hardened "$scratch/build/fontglance"
 # hardening-check looks for. The compiler's part is read from the code instead: the
 # program's own functions begin with endbr64.
 entries=$(objdump -d -C --no-show-raw-insn "$scratch/build/fontglance" |
-    awk '/^[0-9a-f]+ <(main|parseOptions\(int, char\*\*\)|dumpGlyphs\(.*\)|runEventLoop\(.*\))>:$/ {
+    awk '/^[0-9a-f]+ <(main|parseOptions\(.*\)|dumpGlyphs\(.*\)|runEventLoop\(.*\))>:$/ {
         name = $2; getline; print name, $2 }')
 [ "$(wc -l <<<"$entries")" -eq 4 ] || fail "functions not found for the control-flow check: $entries"
 if grep -v ' endbr64$' <<<"$entries"; then fail "functions without endbr64 (no -fcf-protection)"; fi
