@@ -2,7 +2,8 @@
 # The build as packagers configure it: the project's hardening flags only where
 # the compiler takes them and the packager chose none of their family (a cross
 # compiler for arm64 compiles every source; the packager's -fcf-protection=none
-# and -D_FORTIFY_SOURCE=3 are the only choices on the line), switched off
+# and -D_FORTIFY_SOURCE=3 are the only choices on the line, whether in CXXFLAGS or
+# in the build type's own flags), switched off
 # together; tests only with GoogleTest and libXtst, benchmarks only when asked.
 # Usage: flags_test.sh <project root> <scratch directory>
 set -uo pipefail
@@ -32,6 +33,17 @@ done
 for dropped in -fcf-protection -D_FORTIFY_SOURCE=2; do
     [ "$(count "$lines" "$dropped")" -eq 0 ] || fail "$dropped added beside the packager's"
 done
+
+# A choice made in the build type's own flags is the packager's too.
+configure "$scratch/build-type" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -fcf-protection=none" ||
+    fail "configure with the build type's flags"
+lines=$(compile_lines "$scratch/build-type")
+total=$(wc -l <<<"$lines")
+[ "$(count "$lines" -fcf-protection=none)" -eq "$total" ] ||
+    fail "-fcf-protection=none of the build type's flags not on every compile line"
+[ "$(count "$lines" -fcf-protection)" -eq 0 ] ||
+    fail "-fcf-protection added beside the build type's -fcf-protection=none"
 
 # The project's own set, switched off.
 configure "$scratch/no-hardening" -DFONTGLANCE_HARDENING=OFF -DBUILD_TESTING=OFF ||

@@ -2,7 +2,8 @@
 # What a distribution packager does: the source tarball from a build tree holds
 # the tracked files under fontglance-<version>/ (its entry included), is the
 # same bytes each time and again from the unpacked tarball outside git (a build
-# tree of any name in it left out), and builds on its own; Debian packages
+# tree of any name in it and a run's outputs left out), with 0755 directories and
+# executables and 0644 files, and builds on its own; Debian packages
 # built from it at different paths, under umasks 022, 002 and 077, with the
 # same SOURCE_DATE_EPOCH and dh's compiler flags are the same bytes, and lintian
 # has nothing to say.
@@ -38,6 +39,16 @@ else
     echo "not a git checkout: the tarball's list is not compared"
 fi
 if grep -qE '/(build[^/]*|obj-[^/]*|usr)/|CMakeCache|\.deb$' <<<"$entries"; then fail "build files in the tarball"; fi
+# Modes as a packager expects them: 0755 directories and the executables git
+# tracks as such, 0644 the rest.
+executables=$(git -C "$root" ls-files -s 2>/dev/null | awk '$1 == "100755" { print $4 }' |
+    sed "s|^|fontglance-$version/|")
+while read -r mode name; do
+    want=-rw-r--r--
+    case "$name" in */) want=drwxr-xr-x ;; esac
+    grep -qxF -- "$name" <<<"$executables" && want=-rwxr-xr-x
+    [ "$mode" = "$want" ] || fail "tarball mode of $name: $mode, not $want"
+done < <(tar -tvzf "$tarball" | awk '{ print $1, $6 }')
 
 epoch=1700000000
 # One tree per umask, each at a path of its own; the build tree named as dh names it.
@@ -69,7 +80,10 @@ mkdir "$scratch/dump" && (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -du
 [ "$(ls "$scratch/dump" | wc -l)" -eq 75 ] || fail "dump wrote $(ls "$scratch/dump" | wc -l) files"
 
 # The README's recipes from the unpacked tree, outside git: the tarball again is
-# the same bytes (its build tree left out), and the package's time is the stamp's.
+# the same bytes (its build tree and what a run leaves in the tree left out), and
+# the package's time is the stamp's.
+: >"$src/preview.png"
+: >"$src/glyph-48.bmp"
 (cd "$src/obj-$arch" && cmake --build . --target source-tarball >/dev/null 2>&1) ||
     fail "source-tarball outside git"
 cmp -s "$src/obj-$arch/fontglance-$version.tar.gz" "$tarball" ||
