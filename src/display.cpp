@@ -195,26 +195,36 @@ void watchDisplayConnection() {
         XSetIOErrorHandler(displayLost);
 }
 
-_XDisplay* previewXConnection() {
+PreviewX watchPreviewWindows() {
     char name[32] = "";
     if (SDL_VideoDriverName(name, sizeof name) == nullptr || std::strcmp(name, "x11") != 0)
-        return nullptr;
+        return {};
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 ||
         info.info.x11.display == nullptr)
-        return nullptr;
+        return {};
     trouble().windows = {info.info.x11.window, info.info.x11.wmwindow, info.info.x11.fswindow};
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    return info.info.x11.display;
+    // SDL hands on no window's destruction, so a connection of the program's
+    // own asks to be told of it; the server tells every client that asks.
+    Display* watch = XOpenDisplay(XDisplayString(info.info.x11.display));
+    if (watch == nullptr) return {info.info.x11.display, nullptr};
+    runResources().windowWatch = watch;
+    for (const unsigned long window : trouble().windows)
+        if (window != 0) XSelectInput(watch, window, StructureNotifyMask);
+    XFlush(watch);
+    return {info.info.x11.display, watch};
 }
 
-bool destroysPreviewWindow(const SDL_Event& event) {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return false;
-    const XEvent& x = event.syswm.msg->event.xevent;
-    if (x.type != DestroyNotify || !isPreviewWindow(x.xdestroywindow.window)) return false;
-    trouble().windowGone = true;  // what SDL then does to it is no error of the run's
-    return true;
+void readWindowWatch(_XDisplay* watch) {
+    if (watch == nullptr) return;
+    while (XPending(watch) > 0) {
+        XEvent event;
+        XNextEvent(watch, &event);
+        // What SDL then does to a window it lost is no error of the run's.
+        if (event.type == DestroyNotify && isPreviewWindow(event.xdestroywindow.window))
+            trouble().windowGone = true;
+    }
 }
 
 void endPreviewIfDisplayIsGone() {

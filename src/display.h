@@ -47,15 +47,20 @@ void watchDisplayConnection();
 // Xlib's display, kept out of this header: its macros clash with other code.
 struct _XDisplay;
 
-// The connection of a preview on an X server (either runtime), to wait on;
-// null on any other driver. From this call on, the preview's windows are
-// known to endPreviewIfDisplayIsGone and SDL hands on the X server's events
-// (SDL_SYSWMEVENT), among them the windows' destruction.
-_XDisplay* previewXConnection();
+// A preview's connections to its X server (either runtime): SDL's own, whose
+// events SDL reads and on which the event loop waits, and the program's own
+// watch of the preview's windows, which tells of their destruction by another
+// client (SDL hands that on to no one). Both null on any other driver; the
+// watch is null when it cannot be opened. From this call on the preview's
+// windows are known to endPreviewIfDisplayIsGone.
+struct PreviewX {
+    _XDisplay* sdl = nullptr;
+    _XDisplay* watch = nullptr;
+};
+PreviewX watchPreviewWindows();
 
-// True for the X server's notice that another client destroyed the preview's
-// window.
-bool destroysPreviewWindow(const SDL_Event& event);
+// Reads what the watch holds: a preview window's destruction marks it gone.
+void readWindowWatch(_XDisplay* watch);
 
 // Ends the run when the X server reported trouble since the start: the
 // preview's window destroyed by another client ends it as a closed window

@@ -36,8 +36,8 @@ constexpr int kSettleMs = 100;
 // own wait looks for one every 10 ms, on both runtimes, and keeps an idle
 // processor awake; on an X server the wait sleeps in poll() on the connection
 // and the signals' wake-up until something arrives.
-int nextEvent(SDL_Event* event, _XDisplay* x) {
-    if (x == nullptr) return SDL_WaitEvent(event);
+int nextEvent(SDL_Event* event, const PreviewX& x) {
+    if (x.sdl == nullptr) return SDL_WaitEvent(event);
     // sdl12-compat may hold back an update that follows another closely and
     // push it at its next look for events: after handling one, look once more
     // a moment later before sleeping for good.
@@ -48,13 +48,16 @@ int nextEvent(SDL_Event* event, _XDisplay* x) {
             return 1;
         }
         // Errors come in with the events; so may the signal's quit request.
+        readWindowWatch(x.watch);
         endPreviewIfDisplayIsGone();
         endPreviewIfInterrupted();
         // Events that Xlib has read already (a reply waited for while drawing)
         // would not wake the poll.
-        if (XPending(x) > 0) continue;
-        pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {interruptionWakeFd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, settled ? -1 : kSettleMs);
+        if (XPending(x.sdl) > 0) continue;
+        pollfd fds[3] = {{ConnectionNumber(x.sdl), POLLIN, 0},
+                         {interruptionWakeFd(), POLLIN, 0},
+                         {x.watch != nullptr ? ConnectionNumber(x.watch) : -1, POLLIN, 0}};
+        const int ready = poll(fds, 3, settled ? -1 : kSettleMs);
         if (ready < 0 && errno != EINTR) {
             SDL_SetError("%s", std::strerror(errno));
             return 0;
@@ -68,7 +71,7 @@ int nextEvent(SDL_Event* event, _XDisplay* x) {
 
 void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
     flushReportLine();
-    _XDisplay* x = previewXConnection();
+    const PreviewX x = watchPreviewWindows();
     // Armed before the check: a signal after it pushes its request, one before
     // it is seen by the check.
     wakeEventLoopOnInterruption();
@@ -86,11 +89,6 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
                     shutdownAndExit(kStatusOk);
                 break;
             case SDL_QUIT: shutdownAndExit(kStatusOk);
-            case SDL_SYSWMEVENT:
-                // Another client (a window manager's kill, xdotool) destroyed
-                // the window: as good as closing it.
-                if (destroysPreviewWindow(event)) shutdownAndExit(kStatusOk);
-                break;
             case SDL_VIDEOEXPOSE:
                 // sdl12-compat does not repaint a window that was covered or
                 // unmapped; the screen surface holds the caption, text and stamps.

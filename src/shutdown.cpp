@@ -2,6 +2,8 @@
 
 #include "interruption.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,7 @@ void shutdownAndExit(int status) {
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     if (r.font != nullptr) TTF_CloseFont(r.font);
     if (r.ttfStarted) TTF_Quit();
+    if (r.windowWatch != nullptr) XCloseDisplay(r.windowWatch);
     if (r.sdlStarted) SDL_Quit();
     r = RunResources{};
     endByPendingInterruption();

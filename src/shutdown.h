@@ -14,7 +14,8 @@ struct RunResources {
     bool sdlStarted = false;
     bool ttfStarted = false;
     TTF_Font* font = nullptr;
-    SDL_Surface* stamp = nullptr;  // the screen is SDL's and is never freed here
+    SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
+    struct _XDisplay* windowWatch = nullptr;  // the preview's own X connection, if any
 };
 
 // The one record of what the run holds; each phase registers what it acquires.
@@ -29,9 +30,9 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees the stamp, closes the font, stops the font library, stops SDL, in that
-// order and only what is held; then ends the process with status, or by the
-// signal that interrupted the run.
+// Frees the stamp, closes the font, stops the font library, closes the window
+// watch, stops SDL, in that order and only what is held; then ends the process with status, or by
+// the signal that interrupted the run.
 [[noreturn]] void shutdownAndExit(int status);
 
 // report, then shutdownAndExit(status).

@@ -18,7 +18,7 @@ bool RunningPreview::ready(std::chrono::milliseconds limit) {
         ADD_FAILURE() << "no report line: " << app_.err();
         return false;
     }
-    window_.emplace(x_, limit);
+    window_.emplace(x_, limit, "fontglance", app_.pid());  // not an ended run's window
     if (!window_->found()) ADD_FAILURE() << "no window: " << app_.err();
     return window_->found();
 }

@@ -160,12 +160,12 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
 }
 
 PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
-                             const std::string& windowClass)
+                             const std::string& windowClass, long pid)
     : dpy_(server.connection()) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const Window root = DefaultRootWindow(dpy_);
     while (window_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        window_ = findTopLevelWindow(dpy_, 640, 480, windowClass);
+        window_ = findTopLevelWindow(dpy_, 640, 480, windowClass, pid);
         if (window_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (window_ != 0) {

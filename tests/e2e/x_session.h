@@ -71,9 +71,10 @@ struct Box {
 class PreviewWindow {
   public:
     // Waits for a mapped 640x480 top-level window of the class (the program's,
-    // unless another is named); not found when none appeared.
+    // unless another is named), of the process pid when it is not 0; not
+    // found when none appeared.
     PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
-                  const std::string& windowClass = "fontglance");
+                  const std::string& windowClass = "fontglance", long pid = 0);
     bool found() const { return window_ != 0; }
 
     Frame grab() const;
