@@ -18,7 +18,9 @@ namespace {
 // far left of its pen and above the ascent; "l" ink far left and just above
 // the baseline; "e" no ink, kerned far left after "A"; the missing glyph
 // kerned as far after "A", and "A" as far after the missing glyph: the library
-// kerns no pair of which the missing glyph is a part.
+// kerns no pair of which the missing glyph is a part; "t" ink far left whose
+// rows, at 10 pt, end exactly at the image's top. (Below the baseline there is
+// no such edge: the library makes the image taller for rows below it.)
 const char* const kLayoutFont = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -33,13 +35,14 @@ def box(x0, y0, x1, y1):
     return pen.glyph()
 
 fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder([".notdef", "A", "h", "l", "e"])
-fb.setupCharacterMap({ord(c): c for c in "Ahle"})
+fb.setupGlyphOrder([".notdef", "A", "h", "l", "e", "t"])
+fb.setupCharacterMap({ord(c): c for c in "Ahlet"})
 fb.setupGlyf({".notdef": box(50, 0, 450, 700), "A": box(100, 0, 500, 700),
               "h": box(-1500, 1200, -1000, 1400), "l": box(-1500, 50, -1000, 150),
-              "e": TTGlyphPen(None).glyph()})
+              "e": TTGlyphPen(None).glyph(),
+              "t": box(-1500, 800, -1000, 1000)})
 fb.setupHorizontalMetrics({".notdef": (500, 50), "A": (600, 100), "h": (0, -1500),
-                           "l": (0, -1500), "e": (500, 0)})
+                           "l": (0, -1500), "e": (500, 0), "t": (0, -1500)})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
 fb.setupNameTable({"familyName": "Layout", "styleName": "Regular"})
 fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
@@ -141,6 +144,30 @@ TEST_F(Layout, TextImagesAreTheirGlyphsAtTheRulesPositions) {
             EXPECT_EQ(std::vector<Uint8>(got, got + want.size()), want);
             SDL_FreeSurface(image);
         }
+    }
+}
+
+// Rows that end exactly at the image's top fall outside it: the library writes
+// none of them, and the rule draws the text.
+TEST_F(Layout, RowsEndingAtTheImagesTopWriteNothing) {
+    InProcessFont font(path.c_str(), 10);
+    ASSERT_NE(font.get(), nullptr);
+    TTF_Font* f = font.get();
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    ASSERT_EQ(TTF_GlyphMetrics(f, 't', &minX, &maxX, &minY, &maxY, &advance), 0);
+    ASSERT_EQ(TTF_FontAscent(f) - minY, 0) << "t's rows do not end at the image's top";
+    for (const std::string text : {"At", "AtA"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(unitsStayInImage(f, latin1Units(text.c_str()).data()));
+        SDL_Surface* image =
+            TTF_RenderText_Shaded(f, text.c_str(), {0, 0, 0, 0}, {255, 255, 255, 0});
+        ASSERT_NE(image, nullptr);
+        Spill spill;
+        const std::vector<Uint8> want = composed(f, text, image->pitch, spill);
+        EXPECT_FALSE(spill.beforeImage || spill.intoRowAbove);
+        const auto* got = static_cast<const Uint8*>(image->pixels);
+        EXPECT_EQ(std::vector<Uint8>(got, got + want.size()), want);
+        SDL_FreeSurface(image);
     }
 }
 
