@@ -135,8 +135,16 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
             XWindowAttributes a = {};
             const bool unmapped =
                 XGetWindowAttributes(connection_, w, &a) != 0 && a.map_state == IsUnmapped;
-            char* name = nullptr;
-            const bool titled = XFetchName(connection_, w, &name) != 0 && name != nullptr;
+            // Of any type: SDL 2 sets WM_NAME as UTF8_STRING, which XFetchName
+            // does not return, so a title set before this look went unseen.
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* name = nullptr;
+            const bool titled =
+                XGetWindowProperty(connection_, w, wmName, 0, 1, False, AnyPropertyType, &type,
+                                   &format, &items, &left, &name) == Success &&
+                type != 0 && items + left > 0;
             if (name != nullptr) XFree(name);
             XUngrabServer(connection_);
             XSync(connection_, False);
