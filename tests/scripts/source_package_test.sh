@@ -39,14 +39,15 @@ else
     echo "not a git checkout: the tarball's list is not compared"
 fi
 if grep -qE '/(build[^/]*|obj-[^/]*|usr)/|CMakeCache|\.deb$' <<<"$entries"; then fail "build files in the tarball"; fi
-# Modes as a packager expects them: 0755 directories and the executables git
-# tracks as such, 0644 the rest.
-executables=$(git -C "$root" ls-files -s 2>/dev/null | awk '$1 == "100755" { print $4 }' |
-    sed "s|^|fontglance-$version/|")
+# Modes as a packager expects them: 0755 directories and the files the tree
+# holds as executables (git's, or the unpacked tarball's), 0644 the rest.
 while read -r mode name; do
     want=-rw-r--r--
-    case "$name" in */) want=drwxr-xr-x ;; esac
-    grep -qxF -- "$name" <<<"$executables" && want=-rwxr-xr-x
+    file=$root/${name#fontglance-"$version"/}
+    case "$name" in
+    */) want=drwxr-xr-x ;;
+    *) [ -x "$file" ] && want=-rwxr-xr-x ;;
+    esac
     [ "$mode" = "$want" ] || fail "tarball mode of $name: $mode, not $want"
 done < <(tar -tvzf "$tarball" | awk '{ print $1, $6 }')
 
