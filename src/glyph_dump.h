@@ -6,10 +6,11 @@
 
 #include <string>
 
+// The codes a dump writes, digits to the small z.
 constexpr int kFirstGlyphCode = 48;
 constexpr int kLastGlyphCode = 122;
 
-// "glyph-<code>.bmp".
+// The name of the file a glyph is written to, in the current directory.
 std::string glyphFileName(int code);
 
 // Writes each glyph of kFirstGlyphCode..kLastGlyphCode to its file in the

@@ -9,11 +9,11 @@
 // How the bytes of the sample text are handed to the font library.
 enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 
-// The run's settings, filled once from the command line and only read afterwards.
-// The strings point into the argument vector, which lives as long as the process.
 // The size of a run that names none (or one that reads as 0).
 constexpr int kDefaultPointSize = 18;
 
+// The run's settings, filled once from the command line and only read afterwards.
+// The strings point into the argument vector, which lives as long as the process.
 struct PreviewOptions {
     bool solid = false;
     TextEncoding encoding = TextEncoding::Latin1;
@@ -91,5 +91,5 @@ constexpr const char* kKeysThatDoNotEnd =
 // The usage line, the dump form, the option list and how a preview ends.
 std::string helpText(const char* invocationName);
 
-// "fontglance <version>\n".
+// What --version prints: the program's name and the project's version, one line.
 std::string versionText();

@@ -38,7 +38,7 @@ bool requireAll();
 
 // Skips the test, saying in one line what it needs that is missing, when why
 // is not empty; fails it instead where requireAll(). A test that does not apply
-// (a runtime's own behaviour) skips with GTEST_SKIP as before.
+// (a runtime's own behaviour) skips with GTEST_SKIP.
 #define SKIP_IF_MISSING(why)                                    \
     do {                                                        \
         const std::string missing_ = (why);                     \
