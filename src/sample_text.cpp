@@ -79,11 +79,9 @@ SDL_Surface* renderChecked(TTF_Font* font, const PreviewOptions& options, const 
     return image;
 }
 
-// Prints the report line, then draws the image centred, opaque, and shows the
-// whole screen (the caption with it).
-void drawCentred(TTF_Font* font, SDL_Surface* image, SDL_Surface* screen) {
+// Draws the image centred, opaque, and shows the whole screen (the caption with it).
+void drawCentred(SDL_Surface* image, SDL_Surface* screen) {
     SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
-    printReportLine(TTF_FontHeight(font), image->h);
     if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {
         reportLibraryError("Couldn't blit text to display: %s\n");
         shutdownAndExit(kStatusFailed);
@@ -112,6 +110,8 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     UnicodeBuffer unicode{};
     const std::vector<Uint16> units = readText(options, text, unicode);
     SDL_Surface* image = renderChecked(font, options, text, unicode, units);
-    drawCentred(font, image, screen);
+    // Printed before the first drawing, which may still fail.
+    printReportLine(TTF_FontHeight(font), image->h);
+    drawCentred(image, screen);
     return makeStamp(image);
 }
