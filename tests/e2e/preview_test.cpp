@@ -767,14 +767,20 @@ TEST_F(StampTest, WindowDestroyedByAnotherClientEndsTheRunAsAClose) {
 }
 
 // Any other protocol error the X server reports ends the run after the
-// orderly release, with Xlib's text of it and status 2.
+// orderly release, with Xlib's text of it and status 2: also a BadWindow
+// that is not about the preview's own windows.
 TEST_F(StampTest, OtherXErrorEndsTheRunWithXlibsText) {
-    ASSERT_TRUE(start("", {{"FAULT_X_ERROR", "1"}}));
-    window_->click(200, 300);  // the stamp's update sends the refused request
-    EXPECT_EQ(app_->wait(seconds(10)), 2);
-    EXPECT_FALSE(app_->hung());
-    EXPECT_EQ(app_->err(), "Couldn't keep the display: BadPixmap (invalid Pixmap parameter)\n");
-    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+    for (const auto& [refused, text] : {std::pair{"pixmap", "BadPixmap (invalid Pixmap parameter)"},
+                                        {"window", "BadWindow (invalid Window parameter)"}}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(start("", {{"FAULT_X_ERROR", refused}}));
+        window_->click(200, 300);  // the stamp's update sends the refused request
+        EXPECT_EQ(app_->wait(seconds(10)), 2);
+        EXPECT_FALSE(app_->hung());
+        EXPECT_EQ(app_->err(), std::string("Couldn't keep the display: ") + text + "\n");
+        EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+        std::remove((dir_ / "calls.log").c_str());
+    }
 }
 
 // The wait on the display that fails ends the run as a failed wait on any

@@ -14,9 +14,10 @@
  *                                      releases a resource of the run
  *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
  *                                      program makes
- *   FAULT_X_ERROR=1                    before each of the program's SDL_UpdateRects,
+ *   FAULT_X_ERROR=pixmap|window        before each of the program's SDL_UpdateRects,
  *                                      sends the X server on SDL's connection a request
- *                                      it refuses (BadPixmap), as a broken server would
+ *                                      it refuses (BadPixmap, or BadWindow for a window
+ *                                      that is not the program's), as a broken server would
  * poll fails (FAULT_FAIL=poll) only in the preview's own wait on the display:
  * Xlib's and SDL's waits go on. */
 #include <SDL.h>
@@ -307,11 +308,15 @@ int poll(struct pollfd* fds, nfds_t n, int timeout) {
 }
 
 void SDL_UpdateRects(SDL_Surface* screen, int n, SDL_Rect* rects) {
-    if (!calledByLibrary(__builtin_return_address(0)) && getenv("FAULT_X_ERROR") != NULL) {
+    const char* refused = getenv("FAULT_X_ERROR");
+    if (!calledByLibrary(__builtin_return_address(0)) && refused != NULL) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        /* No pixmap has this id: the server answers with an error. */
-        if (SDL_GetWMInfo(&info) > 0) XFreePixmap(info.info.x11.display, 0x1fffffff);
+        /* Nothing has this id: the server answers with an error. */
+        if (SDL_GetWMInfo(&info) > 0 && strcmp(refused, "window") == 0)
+            XMapWindow(info.info.x11.display, 0x1fffffff);
+        else if (SDL_GetWMInfo(&info) > 0)
+            XFreePixmap(info.info.x11.display, 0x1fffffff);
     }
     ((void (*)(SDL_Surface*, int, SDL_Rect*))next("SDL_UpdateRects"))(screen, n, rects);
 }
