@@ -72,12 +72,16 @@ bool readFaceIndex(const char* text, PreviewOptions& o) {
 
 enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Index, Dump, Fg, Bg };
 
+// Where a row stands in the usage line.
+enum class Usage { Own, Alternative, DumpForm };  // [-x], |-x in the row before's, not there
+
 struct OptionRow {
     const char* name;
     Action action;
     int value;              // the style bit or hinting value, where the action takes one
     const char* valueName;  // the argument it takes ("size"); null when it takes none
     const char* help;       // what it does; null when the line of the row before says it
+    Usage usage = Usage::Own;
 };
 
 // The one list of the options: the parser, the help (and through it the
@@ -89,22 +93,23 @@ const OptionRow kOptionTable[] = {
     {"-utf8", Action::Utf8, 0, nullptr,
      "read the text as UTF-8 (default: Latin-1); characters above U+FFFF are refused"},
     {"-unicode", Action::Unicode, 0, nullptr,
-     "convert the text from the locale's encoding to UTF-16 before rendering"},
+     "convert the text from the locale's encoding to UTF-16 before rendering", Usage::Alternative},
     {"-b", Action::Style, 1, nullptr, "bold, italic, underlined, struck through; they combine"},
     {"-i", Action::Style, 2, nullptr, nullptr},
     {"-u", Action::Style, 4, nullptr, nullptr},
     {"-s", Action::Style, 8, nullptr, nullptr},
     {"-outline", Action::Outline, 0, "size", "outline width in pixels"},  // and its range
     {"-hintlight", Action::Hinting, 1, nullptr, "hinting other than the normal one"},
-    {"-hintmono", Action::Hinting, 2, nullptr, nullptr},
-    {"-hintnone", Action::Hinting, 3, nullptr, nullptr},
+    {"-hintmono", Action::Hinting, 2, nullptr, nullptr, Usage::Alternative},
+    {"-hintnone", Action::Hinting, 3, nullptr, nullptr, Usage::Alternative},
     {"-nokerning", Action::NoKerning, 0, nullptr, "turn kerning off"},
     {"-index", Action::Index, 0, "n",
      "the face of a font collection (.ttc, .otc) to open, counting from 0 (default 0)"},
     {"-fgcol", Action::Fg, 0, "r,g,b",
      "text and background colours (default black on white); each value's low 8 bits"},
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
-    {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window"},
+    {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window",
+     Usage::DumpForm},
 };
 
 // What an option's value must be, for the line that rejects another.
@@ -219,10 +224,18 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
 }
 
 std::string usageLine(const char* invocationName) {
-    return std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance") +
-           " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
-           "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-           "<font>.ttf [ptsize] [text]\n";
+    std::string line =
+        std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance");
+    for (const OptionRow& row : kOptionTable) {
+        if (row.usage == Usage::DumpForm) continue;
+        std::string words = row.name;
+        if (row.valueName != nullptr) words += std::string(" ") + row.valueName;
+        if (row.usage == Usage::Alternative)
+            line.insert(line.size() - 1, "|" + words);  // inside the bracket before
+        else
+            line += " [" + words + "]";
+    }
+    return line + " <font>.ttf [ptsize] [text]\n";
 }
 
 const std::vector<OptionSpec>& optionSpecs() {

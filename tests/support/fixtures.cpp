@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "options.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -10,10 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
-const char* const kUsageTail =
-    " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
-    "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-    "<font>.ttf [ptsize] [text]\n";
+// The program's own, after "Usage: ": the unit test holds its exact text.
+const std::string kUsageTail = usageLine("").substr(std::string("Usage: ").size());
 
 ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::string& videoDriver) {
     ChildProcess::Options run;

@@ -18,7 +18,7 @@ constexpr size_t kDumpedGlyphs = kLastDumpedCode - kFirstDumpedCode + 1;
 constexpr const char* kDeadDisplay = "unix:4242";
 
 // The end of the usage line, after the invocation name.
-extern const char* const kUsageTail;
+extern const std::string kUsageTail;
 
 // A run of the built binary, invoked as "fontglance", with SDL_VIDEODRIVER set
 // (left unset when videoDriver is empty).
