@@ -123,26 +123,11 @@ std::map<std::string, double> readPhases(const std::string& path, Clock::time_po
     return phases;
 }
 
-// The number after "field:" in a file of such lines (/proc's); -1 when absent.
-double procField(const std::string& path, const std::string& field) {
-    std::ifstream in(path);
+double smapsField(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     for (std::string line; std::getline(in, line);)
         if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1);
     return -1;
-}
-
-double smapsField(pid_t pid, const std::string& field) {
-    return procField("/proc/" + std::to_string(pid) + "/smaps_rollup", field);
-}
-
-// The voluntary context switches of all of a process's threads so far.
-long voluntarySwitches(pid_t pid) {
-    long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks))
-        total += static_cast<long>(
-            procField(task.path().string() + "/status", "voluntary_ctxt_switches"));
-    return total;
 }
 
 // How long an idle preview is watched for its wake-ups.
@@ -200,9 +185,9 @@ Run runPreview(Display* dpy, const Program& p, int clicks, bool idle, const std:
         r.dirty = smapsField(app.pid(), "Private_Dirty");
     }
     if (r.firstFrame >= 0 && idle) {
-        const long before = voluntarySwitches(app.pid());
+        const long before = voluntaryContextSwitches(app.pid());
         std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
-        r.idleWakeups = (voluntarySwitches(app.pid()) - before) * 1000.0 / kIdleMs;
+        r.idleWakeups = (voluntaryContextSwitches(app.pid()) - before) * 1000.0 / kIdleMs;
     }
     if (r.firstFrame >= 0 && clicks > 0) {
         // Earlier stamps in one row, the last one below them where none reaches.
@@ -322,6 +307,24 @@ struct Comparison {
 std::string labelOf(const Comparison& c, Figure f) {
     return nameOf(f) + (c.context.empty() ? "" : " (" + c.context + ")") + ", " + c.a.label +
            " / " + c.b.label;
+}
+
+// A number with the given digits after the point.
+std::string fixed(double value, int digits) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(digits);
+    out << value;
+    return out.str();
+}
+
+// One line of the targets: what was asked, then the median reached and
+// whether it meets the target, or that no pair measured it.
+std::string targetLine(const std::string& asked, const std::vector<double>& values,
+                       const std::function<bool(double)>& meets) {
+    if (values.empty()) return "target: " + asked + ": no data";
+    const double m = median(values);
+    return "target: " + asked + ": " + fixed(m, 2) + ", " + (meets(m) ? "met" : "MISSED");
 }
 
 // What the pairs of one comparison gave, by figure.
@@ -715,30 +718,15 @@ int main(int argc, char** argv) {
                  median(got.figures[Figure::FirstFrame].b), median(got.figures[Figure::Stamp].a),
                  median(got.figures[Figure::Stamp].b)});
         if (!c.phaseColumn.empty()) phaseRuns.emplace_back(c.phaseColumn, got);
-        for (const auto& [figure, most] : c.targets) {
-            const std::vector<double> ratios = ratiosOf(got.figures[figure]);
-            char line[256];
-            if (ratios.empty())
-                std::snprintf(line, sizeof line, "target: %s at most %.1f: no data",
-                              labelOf(c, figure).c_str(), most);
-            else
-                std::snprintf(line, sizeof line, "target: %s at most %.1f: %.2f, %s",
-                              labelOf(c, figure).c_str(), most, median(ratios),
-                              median(ratios) <= most ? "met" : "MISSED");
-            targets.push_back(line);
-        }
-        for (const auto& [figure, most] : c.limits) {
-            const Pairs& p = got.figures[figure];
-            char line[256];
-            if (p.a.empty())
-                std::snprintf(line, sizeof line, "target: %s, %s under %.1f %s: no data",
-                              labelOf(c, figure).c_str(), c.a.label.c_str(), most, unitOf(figure));
-            else
-                std::snprintf(line, sizeof line, "target: %s, %s under %.1f %s: %.2f, %s",
-                              labelOf(c, figure).c_str(), c.a.label.c_str(), most, unitOf(figure),
-                              median(p.a), median(p.a) < most ? "met" : "MISSED");
-            targets.push_back(line);
-        }
+        for (const auto& [figure, most] : c.targets)
+            targets.push_back(targetLine(labelOf(c, figure) + " at most " + fixed(most, 1),
+                                         ratiosOf(got.figures[figure]),
+                                         [most = most](double m) { return m <= most; }));
+        for (const auto& [figure, most] : c.limits)
+            targets.push_back(targetLine(labelOf(c, figure) + ", " + c.a.label + " under " +
+                                             fixed(most, 1) + " " + unitOf(figure),
+                                         got.figures[figure].a,
+                                         [most = most](double m) { return m < most; }));
     }
     TTF_CloseFont(font18);
     TTF_Quit();

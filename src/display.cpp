@@ -189,16 +189,22 @@ void startSdl(bool withVideo) {
     }
 }
 
-void watchDisplayConnection() {
+namespace {
+
+// SDL's video runs on its X11 driver (either runtime's).
+bool onX11Driver() {
     char name[32] = "";
-    if (SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") == 0)
-        XSetIOErrorHandler(displayLost);
+    return SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") == 0;
+}
+
+}  // namespace
+
+void watchDisplayConnection() {
+    if (onX11Driver()) XSetIOErrorHandler(displayLost);
 }
 
 PreviewX watchPreviewWindows() {
-    char name[32] = "";
-    if (SDL_VideoDriverName(name, sizeof name) == nullptr || std::strcmp(name, "x11") != 0)
-        return {};
+    if (!onX11Driver()) return {};
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 ||

@@ -794,25 +794,14 @@ TEST_F(StampTest, FailedWaitOnTheDisplayIsReportedAndEndsWithStatus0) {
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
-// The voluntary context switches of all the process's threads so far.
-long voluntarySwitches(pid_t pid) {
-    long total = 0;
-    for (const std::string& task : listDir("/proc/" + std::to_string(pid) + "/task"))
-        for (const std::string& line :
-             readLines("/proc/" + std::to_string(pid) + "/task/" + task + "/status"))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::atol(line.c_str() + line.find(':') + 1);
-    return total;
-}
-
 // Waiting, the preview sleeps until an event comes: SDL 1.2's own wait would
 // wake it about 100 times a second, on both runtimes.
 TEST_F(StampTest, IdlePreviewSleepsUntilAnEventComes) {
     ASSERT_TRUE(start());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // done with the first frame
-    const long before = voluntarySwitches(app_->pid());
+    const long before = voluntaryContextSwitches(app_->pid());
     std::this_thread::sleep_for(seconds(2));
-    EXPECT_LT(voluntarySwitches(app_->pid()) - before, 10);
+    EXPECT_LT(voluntaryContextSwitches(app_->pid()) - before, 10);
     expectAliveThenEndWithKey();
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -175,4 +176,17 @@ RunResult runToEnd(const ChildProcess::Options& options) {
     ChildProcess child(options);
     const int status = child.wait();
     return {status, child.out(), child.err()};
+}
+
+long voluntaryContextSwitches(pid_t pid) {
+    long total = 0;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return total;
 }

@@ -61,6 +61,10 @@ class ChildProcess {
     bool ownGroup_ = false;  // it leads a process group of its own
 };
 
+// The voluntary context switches of all of a running process's threads so
+// far: how often it went to sleep and was woken.
+long voluntaryContextSwitches(pid_t pid);
+
 struct RunResult {
     int status;
     std::string out;
