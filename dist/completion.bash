@@ -1,15 +1,41 @@
 # bash completion for fontglance(1)
 
+# The program's options as its --help lists them (two blanks after each line's
+# words), so that the completion follows its option table: each option word,
+# and for one that takes a value the value's name after a blank.
+_fontglance_options()
+{
+    local line words item
+    while IFS= read -r line; do
+        [[ $line == "  -"* ]] || continue
+        words=${line#  }
+        words=${words%%  *}
+        while [[ -n $words ]]; do
+            item=${words%%, -*}
+            printf '%s\n' "$item"
+            [[ $item == "$words" ]] && break
+            words=${words#"$item", }
+        done
+    done < <(LC_ALL=C "$1" --help 2>/dev/null)
+}
+
 _fontglance()
 {
     local cur prev words cword
     _init_completion || return
 
-    case $prev in
-        -outline | -index | -fgcol | -bgcol)
-            return # a number or r,g,b: nothing to offer
-            ;;
-    esac
+    local -a flags=() valued=()
+    local -A value_of=()
+    local item
+    while IFS= read -r item; do
+        if [[ $item == *" "* ]]; then
+            valued+=("${item%% *}")
+            value_of[${item%% *}]=${item#* }
+        else
+            flags+=("$item")
+        fi
+    done < <(_fontglance_options "$1")
+
     # --help and --version stand alone.
     [[ ${words[1]} == --help || ${words[1]} == --version ]] && ((cword > 1)) && return
 
@@ -17,16 +43,29 @@ _fontglance()
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            -outline | -index | -fgcol | -bgcol) ((i++)) ;;
-            -*) ;;
+            -*) [[ -n ${value_of[${words[i]}]+set} ]] && ((i++)) ;;
             *) return ;;
         esac
     done
 
+    if [[ -n ${value_of[$prev]+set} ]]; then
+        # A value named as files of some endings ("<file>.png|.bmp") is such a
+        # file; a number or r,g,b has nothing to offer.
+        local rest=${value_of[$prev]} endings=""
+        while [[ $rest =~ \.([a-z0-9]+)(.*) ]]; do
+            endings+=${endings:+|}${BASH_REMATCH[1]}
+            rest=${BASH_REMATCH[2]}
+        done
+        [[ -n $endings ]] && _filedir "@($endings)"
+        return
+    fi
+
     if [[ $cur == -* ]]; then
-        local opts="-solid -utf8 -unicode -b -i -u -s -outline -hintlight -hintmono
-            -hintnone -nokerning -index -fgcol -bgcol -dump"
-        ((cword == 1)) && opts+=" --help --version"
+        local opts=""
+        for item in "${flags[@]}" "${valued[@]}"; do
+            [[ $item == --* ]] && ((cword > 1)) && continue # they stand alone
+            opts+=" $item"
+        done
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
         return
     fi

@@ -1,9 +1,11 @@
 #include "display.h"
 #include "event_loop.h"
 #include "font.h"
+#include "font_info.h"
 #include "glyph_dump.h"
 #include "interruption.h"
 #include "options.h"
+#include "preview_image.h"
 #include "sample_text.h"
 #include "screen.h"
 #include "shutdown.h"
@@ -15,9 +17,10 @@
 
 namespace {
 
-// SDL, then the font library; both before the font file is touched.
-void startLibraries(bool dump) {
-    startSdl(!dump);
+// SDL, then the font library; both before the font file is touched. Only a
+// window needs SDL's video.
+void startLibraries(bool window) {
+    startSdl(window);
     runResources().sdlStarted = true;
     if (TTF_Init() < 0) {
         reportLibraryError("Couldn't initialize TTF: %s\n");
@@ -44,9 +47,12 @@ int main(int argc, char** argv) {
         return kStatusRejected;
     }
     catchInterruptions();
-    startLibraries(options->dump);
+    const bool window = !options->dump && !options->info && options->outputPath == nullptr;
+    startLibraries(window);
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
+    if (options->info) shutdownAndExit(printFontInfo(font, *options));
+    if (options->outputPath != nullptr) shutdownAndExit(writePreviewImage(font, *options));
     watchDisplayConnection();
     SDL_Surface* screen = openPreviewScreen(font, *options);
     SDL_Surface* stamp = renderSampleText(font, *options, screen);

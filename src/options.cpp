@@ -1,9 +1,13 @@
 #include "options.h"
 
+#include "text_encoding.h"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include <strings.h>
 
 namespace {
 
@@ -70,10 +74,43 @@ bool readFaceIndex(const char* text, PreviewOptions& o) {
     return true;
 }
 
-enum class Action { Solid, Utf8, Unicode, Style, Outline, Hinting, NoKerning, Index, Dump, Fg, Bg };
+// "-o"'s file name ends in one of these, in either case.
+std::optional<ImageFormat> imageFormatOf(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length <= 4) return std::nullopt;  // an ending alone names no file
+    const char* ending = name + length - 4;
+    if (strcasecmp(ending, ".png") == 0) return ImageFormat::Png;
+    if (strcasecmp(ending, ".bmp") == 0) return ImageFormat::Bmp;
+    return std::nullopt;
+}
 
-// Where a row stands in the usage line.
-enum class Usage { Own, Alternative, DumpForm };  // [-x], |-x in the row before's, not there
+bool readOutputPath(const char* text, PreviewOptions& o) {
+    const std::optional<ImageFormat> format = imageFormatOf(text);
+    if (!format) return false;
+    o.outputPath = text;
+    o.outputFormat = *format;
+    return true;
+}
+
+enum class Action {
+    Solid,
+    Utf8,
+    Unicode,
+    Style,
+    Outline,
+    Hinting,
+    NoKerning,
+    Index,
+    Output,
+    Dump,
+    Info,
+    Fg,
+    Bg
+};
+
+// Where a row stands in the usage line: [-x], |-x inside the row before's
+// brackets, or on a line of its own (a run of another kind).
+enum class Usage { Own, Alternative, OwnForm };
 
 struct OptionRow {
     const char* name;
@@ -82,6 +119,7 @@ struct OptionRow {
     const char* valueName;  // the argument it takes ("size"); null when it takes none
     const char* help;       // what it does; null when the line of the row before says it
     Usage usage = Usage::Own;
+    const char* form = nullptr;  // OwnForm: the line's words after the option
 };
 
 // The one list of the options: the parser, the help (and through it the
@@ -108,8 +146,13 @@ const OptionRow kOptionTable[] = {
     {"-fgcol", Action::Fg, 0, "r,g,b",
      "text and background colours (default black on white); each value's low 8 bits"},
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
+    {"-o", Action::Output, 0, "<file>.png|.bmp",
+     "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window",
-     Usage::DumpForm},
+     Usage::OwnForm, "[options] <font> [ptsize]"},
+    {"-info", Action::Info, 0, nullptr,
+     "print the font's faces, metrics and coverage instead of opening a window", Usage::OwnForm,
+     "[options] <font> [ptsize] [text]"},
 };
 
 // What an option's value must be, for the line that rejects another.
@@ -119,19 +162,11 @@ std::string valueWanted(const OptionRow& row) {
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
+        case Action::Output: return "a file name ending in .png or .bmp";
         case Action::Fg:
         case Action::Bg: return "three whole numbers joined by commas";
         default: return "nothing";  // no other option takes a value
     }
-}
-
-// An argument as the rejection quotes it: control characters (a line end,
-// an escape sequence) as '?', so that the message stays one plain line.
-std::string quoted(const char* arg) {
-    std::string text = arg;
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
 }
 
 bool isInfoRequest(const char* arg) {
@@ -168,8 +203,10 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::Hinting: o.hinting = row.value; return 1;
         case Action::NoKerning: o.kerning = 0; return 1;
         case Action::Dump: o.dump = true; return 1;
+        case Action::Info: o.info = true; return 1;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
+        case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
         case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
         case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
     }
@@ -198,7 +235,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         const OptionRow* row = findOption(argv[i]);
-        const std::string arg = quoted(argv[i]);
+        const std::string arg = oneLine(argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (row == nullptr && isInfoRequest(argv[i]))
             return reject(formatted(
@@ -212,8 +249,21 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
         const int used = applyOption(*row, value, options);
         if (used == 0)
             return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
-                                    arg.c_str(), valueWanted(*row).c_str(), quoted(value).c_str()));
+                                    arg.c_str(), valueWanted(*row).c_str(),
+                                    oneLine(value).c_str()));
         i += used;
+    }
+    // Each of these runs makes something else of the font than the others.
+    const char* kinds[] = {options.dump ? "-dump" : nullptr,
+                           options.outputPath != nullptr ? "-o" : nullptr,
+                           options.info ? "-info" : nullptr};
+    const char* first = nullptr;
+    for (const char* kind : kinds) {
+        if (kind == nullptr) continue;
+        if (first != nullptr)
+            return reject(
+                formatted("Couldn't read the command line: %s cannot go with %s\n", kind, first));
+        first = kind;
     }
     if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
     options.fontPath = argv[i];
@@ -227,7 +277,7 @@ std::string usageLine(const char* invocationName) {
     std::string line =
         std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance");
     for (const OptionRow& row : kOptionTable) {
-        if (row.usage == Usage::DumpForm) continue;
+        if (row.usage == Usage::OwnForm) continue;
         std::string words = row.name;
         if (row.valueName != nullptr) words += std::string(" ") + row.valueName;
         if (row.usage == Usage::Alternative)
@@ -280,11 +330,14 @@ InfoRequest infoRequestFor(int argc, char** argv) {
 std::string helpText(const char* invocationName) {
     const std::string name = invocationName != nullptr ? invocationName : "fontglance";
     std::string text = usageLine(invocationName);
-    text += "       " + name + " -dump [options] <font> [ptsize]\n";
+    for (const OptionRow& row : kOptionTable)
+        if (row.usage == Usage::OwnForm)
+            text += "       " + name + " " + row.name + " " + row.form + "\n";
     text += "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
         std::string words = "  " + h.words;
-        words.resize(words.size() < 36 ? 36 : words.size() + 1, ' ');
+        // At least two blanks after the words: the completion splits there.
+        words.resize(words.size() < 36 ? 36 : words.size() + 2, ' ');
         text += words + h.effect + "\n";
     }
     text += std::string("A preview stamps the text at each click; a key ends it (but ") +

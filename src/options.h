@@ -12,6 +12,9 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 // The size of a run that names none (or one that reads as 0).
 constexpr int kDefaultPointSize = 18;
 
+// How -o writes the preview image, chosen by the file name's ending.
+enum class ImageFormat { Png, Bmp };
+
 // The run's settings, filled once from the command line and only read afterwards.
 // The strings point into the argument vector, which lives as long as the process.
 struct PreviewOptions {
@@ -22,6 +25,9 @@ struct PreviewOptions {
     int hinting = 0;  // TTF_HINTING_*
     int kerning = 1;
     bool dump = false;
+    bool info = false;                 // -info: the font's facts instead of a window
+    const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
+    ImageFormat outputFormat = ImageFormat::Png;
     long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};

@@ -79,16 +79,6 @@ SDL_Surface* renderChecked(TTF_Font* font, const PreviewOptions& options, const 
     return image;
 }
 
-// Draws the image centred, opaque, and shows the whole screen (the caption with it).
-void drawCentred(SDL_Surface* image, SDL_Surface* screen) {
-    SDL_Rect where = centredRect(screen->w, screen->h, image->w, image->h);
-    if (SDL_BlitSurface(image, nullptr, screen, &where) < 0) {
-        reportLibraryError("Couldn't blit text to display: %s\n");
-        shutdownAndExit(kStatusFailed);
-    }
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
-}
-
 // The stamp: pixel 0 transparent, then in the screen's format where that works.
 SDL_Surface* makeStamp(SDL_Surface* image) {
     // Set before the conversion so that the converted stamp carries the key;
@@ -105,13 +95,32 @@ SDL_Surface* makeStamp(SDL_Surface* image) {
 
 }  // namespace
 
-SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
+std::vector<Uint16> sampleTextUnits(const PreviewOptions& options) {
+    UnicodeBuffer unicode{};
+    return readText(options, sampleTextFor(options), unicode);
+}
+
+SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options) {
     const char* text = sampleTextFor(options);
     UnicodeBuffer unicode{};
     const std::vector<Uint16> units = readText(options, text, unicode);
     SDL_Surface* image = renderChecked(font, options, text, unicode, units);
     // Printed before the first drawing, which may still fail.
     printReportLine(TTF_FontHeight(font), image->h);
+    return image;
+}
+
+void drawCentred(SDL_Surface* image, SDL_Surface* target) {
+    SDL_Rect where = centredRect(target->w, target->h, image->w, image->h);
+    if (SDL_BlitSurface(image, nullptr, target, &where) < 0) {
+        reportLibraryError("Couldn't blit text to display: %s\n");
+        shutdownAndExit(kStatusFailed);
+    }
+}
+
+SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
+    SDL_Surface* image = renderReportedText(font, options);
     drawCentred(image, screen);
+    SDL_UpdateRect(screen, 0, 0, 0, 0);  // the caption shows with the text
     return makeStamp(image);
 }

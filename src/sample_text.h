@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <vector>
+
 constexpr const char* kDefaultSampleText = "The quick brown fox jumped over the lazy dog";
 
 // textArg, or the default sentence.
@@ -13,6 +15,18 @@ const char* sampleTextFor(const PreviewOptions& options);
 
 // The rectangle that centres an image on the screen, x and y truncated toward zero.
 SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH);
+
+// The sample text as the font library will read it, zero-terminated (see
+// readText in the unit); ends the run with status 1 when it cannot be read.
+std::vector<Uint16> sampleTextUnits(const PreviewOptions& options);
+
+// Renders the sample text as a preview does, refusing what a preview refuses,
+// and prints the report line. The image is held as the stamp from now on.
+SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options);
+
+// Draws the image centred and opaque on target; a failed blit ends the run
+// with status 2.
+void drawCentred(SDL_Surface* image, SDL_Surface* target);
 
 // Renders the sample text, draws it centred, prints the report line and
 // returns the stamp. Ends the run on failure (status 2, or 1 for the text).

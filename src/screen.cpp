@@ -59,12 +59,16 @@ SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
         reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");
         shutdownAndExit(kStatusFailed);
     }
-    GradientPalette palette = buildGradientPalette(options.foreground, options.background);
-    SDL_SetColors(screen, palette.data(), 0, 256);
-    const SDL_Color& bg = options.background;
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, bg.r, bg.g, bg.b));
+    paintBackground(options, screen);
     SDL_UpdateRect(screen, 0, 0, 0, 0);
     // Shown together with the sample text by its whole-screen update.
     drawCaption(font, options, screen);
     return screen;
+}
+
+void paintBackground(const PreviewOptions& options, SDL_Surface* surface) {
+    GradientPalette palette = buildGradientPalette(options.foreground, options.background);
+    SDL_SetColors(surface, palette.data(), 0, 256);
+    const SDL_Color& bg = options.background;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, bg.r, bg.g, bg.b));
 }

@@ -26,5 +26,8 @@ std::string windowTitle(const char* fontPath, int pointSize, long faceIndex);
 // with status 2.
 SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options);
 
+// Loads the palette into an 8-bit surface and clears it to the background.
+void paintBackground(const PreviewOptions& options, SDL_Surface* surface);
+
 // Draws the caption at (4, 4) with the Latin-1 renderer; failures pass silently.
 void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen);

@@ -45,6 +45,7 @@ void endPreviewIfInterrupted() {
 
 void shutdownAndExit(int status) {
     RunResources& r = runResources();
+    if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     if (r.font != nullptr) TTF_CloseFont(r.font);
     if (r.ttfStarted) TTF_Quit();

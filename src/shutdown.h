@@ -15,6 +15,7 @@ struct RunResources {
     bool ttfStarted = false;
     TTF_Font* font = nullptr;
     SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
+    SDL_Surface* frame = nullptr;             // -o's image of the first frame
     struct _XDisplay* windowWatch = nullptr;  // the preview's own X connection, if any
 };
 
@@ -30,7 +31,7 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees the stamp, closes the font, stops the font library, closes the window
+// Frees -o's frame and the stamp, closes the font, stops the font library, closes the window
 // watch, stops SDL, in that order and only what is held; then ends the process with status, or by
 // the signal that interrupted the run.
 [[noreturn]] void shutdownAndExit(int status);

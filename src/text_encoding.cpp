@@ -107,3 +107,10 @@ std::string utf8FromCharset(const std::string& text, const char* charset) {
     iconv_close(converter);
     return out;
 }
+
+std::string oneLine(const char* text) {
+    std::string line = text != nullptr ? text : "";
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return line;
+}

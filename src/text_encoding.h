@@ -29,3 +29,7 @@ UnicodeBuffer convertToUnicode(const char* text);
 // text from the given character set (as iconv names it; "" for the locale's)
 // to UTF-8; each byte that is invalid there becomes U+FFFD.
 std::string utf8FromCharset(const std::string& text, const char* charset);
+
+// text as one line of plain text for a message or a listing: control
+// characters (a line end, an escape sequence) become '?'.
+std::string oneLine(const char* text);

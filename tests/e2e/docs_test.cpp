@@ -24,6 +24,7 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
     EXPECT_EQ(help.err, "");
     std::string expected = std::string("Usage: fontglance") + kUsageTail +
                            "       fontglance -dump [options] <font> [ptsize]\n"
+                           "       fontglance -info [options] <font> [ptsize] [text]\n"
                            "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
         std::string line = std::string("  ") + h.words;
@@ -260,6 +261,8 @@ TEST(Completion, OffersTheOptionTable) {
     std::string script =
         "source /usr/share/bash-completion/bash_completion && source \"$1\" && "
         "cd \"$2\" || exit 1\n"
+        // The completion reads the options from the help of the command it completes.
+        "PATH=\"$3:$PATH\"\n"
         "offer() { COMP_WORDS=(fontglance \"$@\"); COMP_CWORD=$#; "
         "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; COMPREPLY=(); "
         "_fontglance fontglance \"${COMP_WORDS[$#]}\" \"${COMP_WORDS[$# - 1]}\"; "
@@ -271,8 +274,9 @@ TEST(Completion, OffersTheOptionTable) {
         for (const std::string& w : words) script += " '" + w + "'";
         script += "\n";
     }
-    const RunResult r = runCommand(
-        {"/bin/bash", "-c", script, "bash", SOURCE_DIR "/dist/completion.bash", dir.path()});
+    const RunResult r =
+        runCommand({"/bin/bash", "-c", script, "bash", SOURCE_DIR "/dist/completion.bash",
+                    dir.path(), std::filesystem::path(FONTGLANCE_BIN).parent_path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> offers;
     for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)

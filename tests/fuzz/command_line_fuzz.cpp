@@ -103,7 +103,19 @@ Reference referenceParse(int argc, char** argv) {
             r.o.kerning = 0;
         else if (a == "-dump")
             r.o.dump = true;
-        else if (a == "-index") {
+        else if (a == "-info")
+            r.o.info = true;
+        else if (a == "-o") {
+            if (value == nullptr) return r;
+            const std::string name = value;
+            std::string ending = name.size() > 4 ? name.substr(name.size() - 4) : "";
+            for (char& c : ending)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ending != ".png" && ending != ".bmp") return r;
+            r.o.outputPath = value;
+            r.o.outputFormat = ending == ".png" ? ImageFormat::Png : ImageFormat::Bmp;
+            used = 2;
+        } else if (a == "-index") {
             if (value == nullptr || *value == '\0') return r;
             for (const char* p = value; *p != '\0'; ++p)
                 if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
@@ -132,6 +144,7 @@ Reference referenceParse(int argc, char** argv) {
         }
         i += used;
     }
+    if (r.o.dump + (r.o.outputPath != nullptr) + r.o.info > 1) return r;  // one kind of run
     if (i >= argc) return r;
     r.accepted = true;
     r.o.fontPath = argv[i];
@@ -163,6 +176,8 @@ void checkParse(int argc, char** argv) {
           o.textArg == want.o.textArg);
     CHECK(o.fontPath[0] != '-');
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
+    CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
+          o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
@@ -222,9 +237,11 @@ bool iconvAcceptsUtf8(const char* text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const OptionSpec& spec : optionSpecs()) {
         std::vector<std::string> args = {"fontglance", spec.name};
-        // A value of the kind its name says: three numbers for r,g,b, else one.
-        if (spec.valueName != nullptr)
-            args.push_back(std::string(spec.valueName) == "r,g,b" ? "1,2,3" : "1");
+        // A value of the kind its name says: three numbers for r,g,b, a file
+        // name for a file, else one number.
+        const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
+        if (!kind.empty())
+            args.push_back(kind == "r,g,b" ? "1,2,3" : kind[0] == '<' ? "x.png" : "1");
         args.push_back("f.ttf");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The bash completion as bash-completion loads it: option words by prefix,
 # nothing after a value option or after the font path, fonts and directories
-# for the path. Usage: completion_test.sh <completion file>
+# for the path, image files after -o. The option words are the program's own,
+# read from its --help here by a reading of its own.
+# Usage: completion_test.sh <completion file> <program>
 set -uo pipefail
 export LC_ALL=C  # one sort order for the candidates
 source "$(dirname "$0")/script_lib.sh"
@@ -9,7 +11,13 @@ source "$(dirname "$0")/script_lib.sh"
     missing "/usr/share/bash-completion/bash_completion (package bash-completion)"
 source /usr/share/bash-completion/bash_completion || exit 1
 source "$1" || exit 1
+program=$(realpath "$2") || exit 1
+# The completion asks the command being completed, found on PATH.
+PATH=$(dirname "$program"):$PATH
 failures=0
+# Every option word of the help's list but --help and --version, sorted.
+options=$("$program" --help | sed -n 's/^  \(-[^ ].*\)/\1/p' | sed 's/  .*//' |
+    tr ',' '\n' | sed -n 's/^ *\(--*[a-z0-9]*\).*/\1/p' | sort | tr '\n' ' ' | sed 's/ $//')
 
 # The candidates for the command line "$1", completed at its end, sorted, one line.
 complete_at_end() {
@@ -36,7 +44,8 @@ expect() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metrics.afm notes.txt k.otf.txt
+touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metrics.afm notes.txt k.otf.txt \
+    shot.png Shot.BMP photo.jpg
 mkdir fonts
 
 expect "fontglance -hint" "-hintlight -hintmono -hintnone"
@@ -51,7 +60,15 @@ expect "fontglance -outline " ""
 expect "fontglance -fgcol " ""
 expect "fontglance -b -bgcol " ""
 expect "fontglance -index " ""
-expect "fontglance -outline 2 -" "$(printf '%s\n' -b -bgcol -dump -fgcol -hintlight -hintmono -hintnone -i -index -nokerning -outline -s -solid -u -unicode -utf8 | sort | tr '\n' ' ' | sed 's/ $//')"
+if [[ " $options " != *" -solid "* || " $options " != *" -o "* ]]; then
+    echo "FAIL: the help's options were not read: '$options'" >&2
+    failures=$((failures + 1))
+fi
+expect "fontglance -outline 2 -" "${options//--help --version /}"
+expect "fontglance -o " "Shot.BMP fonts shot.png"
+expect "fontglance -o s" "shot.png"
+expect "fontglance -b -o x.png -i" "-i -index -info"
+expect "fontglance -o x.png " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance -dump -outline 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance -index 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"

@@ -31,7 +31,9 @@ std::string describe(const PreviewOptions& o) {
     std::ostringstream s;
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
-      << " dump=" << o.dump << " index=" << o.faceIndex << " (" << str(o.faceNumber) << ")"
+      << " dump=" << o.dump << " info=" << o.info << " o=" << str(o.outputPath) << " as "
+      << static_cast<int>(o.outputFormat) << " index=" << o.faceIndex << " (" << str(o.faceNumber)
+      << ")"
       << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
       << "," << int(o.foreground.unused) << " bg=" << int(o.background.r) << ","
       << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
@@ -63,6 +65,17 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          }},
         {{"-solid", "f.ttf"}, [](PreviewOptions& o) { o.solid = true; }},
         {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
+        {{"-info", "-index", "2", "f.ttc"},
+         [](PreviewOptions& o) {
+             o.info = true, o.faceIndex = 2, o.faceNumber = "2", o.fontPath = "f.ttc";
+         }},
+        // The image's format follows its name's ending, in either case; the last -o counts.
+        {{"-o", "a.png", "f.ttf"}, [](PreviewOptions& o) { o.outputPath = "a.png"; }},
+        {{"-o", "dir/A.PNG", "f.ttf"}, [](PreviewOptions& o) { o.outputPath = "dir/A.PNG"; }},
+        {{"-o", "a.png", "-o", "b.Bmp", "f.ttf"},
+         [](PreviewOptions& o) { o.outputPath = "b.Bmp", o.outputFormat = ImageFormat::Bmp; }},
+        {{"-o", "-x.bmp", "f.ttf"},
+         [](PreviewOptions& o) { o.outputPath = "-x.bmp", o.outputFormat = ImageFormat::Bmp; }},
         {{"-nokerning", "-nokerning", "f.ttf"}, [](PreviewOptions& o) { o.kerning = 0; }},
         {{"-b", "-i", "f.ttf"}, [](PreviewOptions& o) { o.style = 3; }},
         {{"-u", "-s", "-b", "-u", "f.ttf"}, [](PreviewOptions& o) { o.style = 13; }},
@@ -151,6 +164,7 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
     const std::string outline = "-outline wants a whole number from -33554431 to 33554431, not ";
     const std::string colour = " wants three whole numbers joined by commas, not ";
     const std::string index = "-index wants a whole number of 0 or more, in digits, not ";
+    const std::string image = "-o wants a file name ending in .png or .bmp, not ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no font file named"},
         {{"-solid"}, "no font file named"},
@@ -195,6 +209,20 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-index", "1x", "f.ttf"}, index + "\"1x\""},
         {{"-index", "1.5", "f.ttf"}, index + "\"1.5\""},
         {{"-index"}, "-index takes a value (n)"},
+        // an image file's name: .png or .bmp, not the ending alone
+        {{"-o"}, "-o takes a value (<file>.png|.bmp)"},
+        {{"-o", "a.jpg", "f.ttf"}, image + "\"a.jpg\""},
+        {{"-o", ".png", "f.ttf"}, image + "\".png\""},
+        {{"-o", "", "f.ttf"}, image + "\"\""},
+        {{"-o", "a.png.txt", "f.ttf"}, image + "\"a.png.txt\""},
+        {{"-o", "f.ttf"}, image + "\"f.ttf\""},
+        {{"-o", "a.png"}, "no font file named"},
+        // one kind of run at a time, whatever the order
+        {{"-o", "a.png", "-dump", "f.ttf"}, "-o cannot go with -dump"},
+        {{"-dump", "-o", "a.png", "f.ttf"}, "-o cannot go with -dump"},
+        {{"-info", "-dump", "f.ttf"}, "-info cannot go with -dump"},
+        {{"-info", "-o", "a.bmp", "f.ttf"}, "-info cannot go with -o"},
+        {{"-info", "-o", "a.bmp"}, "-info cannot go with -o"},
     };
     for (const auto& [args, why] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -257,7 +285,7 @@ TEST(UsageLine, NamesTheInvocationExactly) {
     const std::string tail =
         " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
         "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-        "<font>.ttf [ptsize] [text]\n";
+        "[-o <file>.png|.bmp] <font>.ttf [ptsize] [text]\n";
     EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
     EXPECT_EQ(usageLine(""), "Usage: " + tail);
     EXPECT_EQ(usageLine("100% %s"), "Usage: 100% %s" + tail);
@@ -273,8 +301,8 @@ TEST(UsageLine, NamesTheInvocationExactly) {
 TEST(OptionTable, ParserUsageAndHelpAgree) {
     const std::string usage = usageLine(nullptr);
     const std::string help = helpText(nullptr);
-    const std::string forms =
-        usage + help.substr(usage.size(), help.find('\n', usage.size()) - usage.size());
+    // The usage line and the lines of the other kinds of run after it.
+    const std::string forms = help.substr(0, help.find("Options come before"));
     std::vector<std::string> names;
     for (const OptionSpec& spec : optionSpecs()) {
         SCOPED_TRACE(spec.name);
@@ -282,9 +310,11 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         const std::string words =
             spec.valueName != nullptr ? std::string(spec.name) + " " + spec.valueName : spec.name;
         std::vector<std::string> args = {spec.name};
-        // A value of the kind its name says: three numbers for r,g,b, else one.
-        if (spec.valueName != nullptr)
-            args.push_back(std::string(spec.valueName) == "r,g,b" ? "1,2,3" : "1");
+        // A value of the kind its name says: three numbers for r,g,b, an image
+        // file's name for a file, else one number.
+        const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
+        if (!kind.empty())
+            args.push_back(kind == "r,g,b" ? "1,2,3" : kind[0] == '<' ? "x.png" : "1");
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {

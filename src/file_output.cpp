@@ -1,0 +1,147 @@
+#include "file_output.h"
+
+#include "interruption.h"
+#include "shutdown.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+MemoryFile::~MemoryFile() { std::free(bytes); }
+
+bool MemoryFile::write(const void* data, size_t length) {
+    const size_t end = position + length;
+    if (end < position) return false;
+    if (end > capacity) {
+        size_t grown = capacity == 0 ? 4096 : capacity;
+        while (grown < end) grown *= 2;
+        void* moved = std::realloc(bytes, grown);
+        if (moved == nullptr) return false;
+        bytes = static_cast<Uint8*>(moved);
+        capacity = grown;
+    }
+    if (position > size) std::memset(bytes + size, 0, position - size);
+    std::memcpy(bytes + position, data, length);
+    position = end;
+    if (end > size) size = end;
+    return true;
+}
+
+namespace {
+
+MemoryFile& fileOf(SDL_RWops* stream) {
+    return *static_cast<MemoryFile*>(stream->hidden.unknown.data1);
+}
+
+int SDLCALL memorySeek(SDL_RWops* stream, int offset, int whence) {
+    MemoryFile& f = fileOf(stream);
+    long long base = 0;
+    if (whence == RW_SEEK_CUR) base = static_cast<long long>(f.position);
+    if (whence == RW_SEEK_END) base = static_cast<long long>(f.size);
+    const long long target = base + offset;
+    if (target < 0 || target > 0x7fffffff) {
+        SDL_SetError("Error seeking in datastream");
+        return -1;
+    }
+    f.position = static_cast<size_t>(target);
+    return static_cast<int>(target);
+}
+
+int SDLCALL memoryRead(SDL_RWops*, void*, int, int) { return 0; }  // the writer never reads
+
+int SDLCALL memoryWrite(SDL_RWops* stream, const void* data, int size, int count) {
+    MemoryFile& f = fileOf(stream);
+    if (size <= 0 || count <= 0) return 0;
+    if (!f.write(data, static_cast<size_t>(size) * static_cast<size_t>(count))) {
+        f.outOfMemory = true;
+        SDL_SetError("Out of memory");
+        return -1;
+    }
+    return count;
+}
+
+int SDLCALL memoryClose(SDL_RWops*) { return 0; }  // freed by its owner
+
+bool writeAll(int fd, const Uint8* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool encodeBmp(SDL_Surface* image, MemoryFile& file, std::string& reason) {
+    file.size = file.position = 0;
+    file.outOfMemory = false;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        reason = SDL_GetError();
+        return false;
+    }
+    stream->seek = memorySeek;
+    stream->read = memoryRead;
+    stream->write = memoryWrite;
+    stream->close = memoryClose;
+    stream->hidden.unknown.data1 = &file;
+    const int result = SDL_SaveBMP_RW(image, stream, 0);
+    SDL_FreeRW(stream);
+    if (file.outOfMemory) {
+        reason = std::strerror(ENOMEM);
+        return false;
+    }
+    if (result != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
+                std::string& notRemoved, bool stopOnInterruption) {
+    // Beside the file, so that the rename stays on its file system.
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = directory + "." + name + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // exclusive: never an existing name
+    if (fd < 0) return errno;
+    // mkostemp creates 0600; the file gets what creating it by name would give.
+    // A file system without modes refuses this, and the file is whole anyway.
+    (void)fchmod(fd, mode);
+    int error = writeAll(fd, bytes, length) ? 0 : errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && stopOnInterruption && pendingInterruption() != 0) error = EINTR;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0 && unlink(temporary.c_str()) != 0)
+        notRemoved = temporary + ": " + std::strerror(errno);
+    return error;
+}
+
+bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
+                      const MemoryFile& file, mode_t mode, bool stopOnInterruption) {
+    std::string reason = encoded ? "" : encodeReason, notRemoved;
+    if (encoded) {
+        const int error =
+            replaceFile(path, file.bytes, file.size, mode, notRemoved, stopOnInterruption);
+        if (error != 0) reason = std::strerror(error);
+    }
+    const bool written = encoded && reason.empty();
+    if (!written) report("Couldn't write %s: %s\n", path.c_str(), reason.c_str());
+    if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
+    return written;
+}
+
+mode_t creationMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
