@@ -37,8 +37,8 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
                 std::string& notRemoved, bool stopOnInterruption = false);
 
 // Writes an encoded file through replaceFile, or, when the encoding failed
-// (encoded false), only reports it; reports each failure as "Couldn't write
-// <path>: <reason>" and a temporary file left behind. True when written.
+// (encoded false), only reports it; reports each failure with the path and its
+// reason, and a temporary file left behind. True when written.
 bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
                       const MemoryFile& file, mode_t mode, bool stopOnInterruption);
 

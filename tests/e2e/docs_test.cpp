@@ -128,10 +128,13 @@ std::vector<std::string> messagePatterns() {
 
 TEST(Documentation, ReadmeOptionTableIsTheProgramsList) {
     const std::string readme = readmeText();
-    const std::regex row("\\n\\| `(-[^|]*)` \\| ([^|]*) \\|");
+    // The words may hold a | escaped as \|, as a table cell must.
+    const std::regex row("\\n\\| `(-(?:[^|\\\\]|\\\\\\|)*)` \\| ([^|]*) \\|");
     std::vector<std::pair<std::string, std::string>> rows;
-    for (std::sregex_iterator m(readme.begin(), readme.end(), row), end; m != end; ++m)
-        rows.emplace_back(std::regex_replace((*m)[1].str(), std::regex("`"), ""), (*m)[2].str());
+    for (std::sregex_iterator m(readme.begin(), readme.end(), row), end; m != end; ++m) {
+        const std::string words = std::regex_replace((*m)[1].str(), std::regex("`"), "");
+        rows.emplace_back(std::regex_replace(words, std::regex("\\\\\\|"), "|"), (*m)[2].str());
+    }
     ASSERT_EQ(rows.size(), optionHelp().size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].first, optionHelp()[i].words);

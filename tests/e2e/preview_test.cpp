@@ -2,6 +2,7 @@
 // with frames built from the library's own renders in this process.
 #include "display_fixture.h"
 #include "fixtures.h"
+#include "image_files.h"
 #include "preview_expect.h"
 #include "preview_session.h"
 #include "x_session.h"
@@ -56,6 +57,32 @@ struct FirstFrame {
     std::string faceFile = "";  // the font file of the face shown, when not fontPath
 };
 
+// The same command line with -o writes the window's frame, pixel for pixel,
+// as PNG and as BMP, without a display, and prints the same report line.
+void expectImagesOfTheWindow(const ChildProcess::Options& preview, const Frame& window,
+                             const std::string& report) {
+    TempDir dir;
+    for (const auto& [name, read] : {std::pair{"frame.png", readPng}, {"frame.bmp", readBmp}}) {
+        SCOPED_TRACE(name);
+        ChildProcess::Options run = preview;
+        run.env.erase("DISPLAY");
+        run.argv.insert(run.argv.begin() + 1, {"-o", dir / name});
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, report);
+        EXPECT_EQ(r.err, "");
+        const DecodedImage image = read(dir / name);
+        ASSERT_EQ(image.error, "");
+        EXPECT_TRUE(image.indexed);
+        EXPECT_EQ(image.paletteSize, 256);
+        Frame got;
+        got.width = image.width;
+        got.height = image.height;
+        got.pixels = image.pixels;
+        EXPECT_EQ(firstDifference(got, window), -1) << describeDifference(got, window);
+    }
+}
+
 void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = c.options;
@@ -80,10 +107,13 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     ASSERT_TRUE(preview.ready());
     ChildProcess& app = preview.app();
     EXPECT_EQ(app.out(), reportLine(font.get(), text));
-    EXPECT_FRAME(preview.window(), expected);
+    const Frame want = expected.frame();
+    const Frame window = preview.window().waitFor(want, seconds(5));
+    EXPECT_EQ(firstDifference(window, want), -1) << describeDifference(window, want);
     EXPECT_EQ(endWithKey ? preview.endWithKey() : preview.close(), 0);
     EXPECT_FALSE(app.hung());
     EXPECT_EQ(app.err(), "");
+    expectImagesOfTheWindow(run, window, reportLine(font.get(), text));
     SDL_FreeSurface(caption);
     SDL_FreeSurface(text);
 }
@@ -162,13 +192,20 @@ TEST_F(Preview, FirstFrameForEachLook) {
          {},
          "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
         {"TeX symbols", {}, TextLook{}, nullptr, {}, "/usr/share/fonts/truetype/lyx/cmsy10.ttf"},
+        {"bitmap font",
+         {},
+         TextLook{},
+         "Hello",
+         {},
+         "/usr/share/fonts/X11/misc/9x15-ISO8859-1.pcf.gz"},
     };
     // The rows whose font package is missing are left out, and said at the end.
     std::string missing;
     for (const FirstFrame& c : cases) {
-        const char* package = c.fontPath.find("/dseg/") != std::string::npos  ? "fonts-dseg"
-                              : c.fontPath.find("/lyx/") != std::string::npos ? "fonts-lyx"
-                                                                              : "";
+        const char* package = c.fontPath.find("/dseg/") != std::string::npos   ? "fonts-dseg"
+                              : c.fontPath.find("/lyx/") != std::string::npos  ? "fonts-lyx"
+                              : c.fontPath.find("/misc/") != std::string::npos ? "xfonts-base"
+                                                                               : "";
         const std::string gone = *package != '\0' ? missingFile(c.fontPath, package) : "";
         if (gone.empty())
             expectFirstFrame(x, c, true);

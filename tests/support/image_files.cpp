@@ -1,0 +1,58 @@
+#include "image_files.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstring>
+
+DecodedImage readPng(const std::string& path) {
+    DecodedImage out;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        out.error = image.message;
+        return out;
+    }
+    out.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    out.paletteSize = static_cast<int>(image.colormap_entries);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        out.error = image.message;
+        return out;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        out.pixels.push_back((uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
+    return out;
+}
+
+DecodedImage readBmp(const std::string& path) {
+    DecodedImage out;
+    SDL_Surface* image = SDL_LoadBMP(path.c_str());
+    if (image == nullptr) {
+        out.error = SDL_GetError();
+        return out;
+    }
+    out.width = image->w;
+    out.height = image->h;
+    const SDL_PixelFormat* format = image->format;
+    out.indexed = format->BitsPerPixel == 8 && format->palette != nullptr;
+    out.paletteSize = out.indexed ? format->palette->ncolors : 0;
+    SDL_LockSurface(image);
+    for (int y = 0; y < image->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(image->pixels) + y * image->pitch;
+        for (int x = 0; x < image->w; ++x) {
+            Uint32 value = 0;
+            std::memcpy(&value, row + x * format->BytesPerPixel, format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(value, image->format, &r, &g, &b);
+            out.pixels.push_back((uint32_t{r} << 16) | (uint32_t{g} << 8) | b);
+        }
+    }
+    SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    return out;
+}

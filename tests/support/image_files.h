@@ -1,0 +1,19 @@
+#pragma once
+
+// Image files read back as the pixels they show, by decoders the program does
+// not use for writing them (libpng's reader, SDL's BMP loader).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DecodedImage {
+    std::string error;  // empty when the file was read
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+    bool indexed = false;          // a PNG colour-mapped image, or a BMP of 8 bits a pixel
+    int paletteSize = 0;
+};
+
+DecodedImage readPng(const std::string& path);
+DecodedImage readBmp(const std::string& path);
