@@ -268,28 +268,6 @@ TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
 }
 
-// A small file system of the test's own, mounted for its lifetime.
-class SmallFileSystem {
-  public:
-    explicit SmallFileSystem(const std::string& size) {
-        const RunResult r = runCommand(
-            {"/bin/mount", "-t", "tmpfs", "-o", "size=" + size, "fontglance-test", dir_.path()});
-        mounted_ = r.status == 0;
-        error_ = r.err;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) runCommand({"/bin/umount", dir_.path()});
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-    const TempDir& dir() const { return dir_; }
-
-  private:
-    TempDir dir_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 TEST(GlyphDump, FullFileSystemKeepsTheEarlierFilesWhole) {
     SKIP_IF_MISSING(geteuid() != 0 ? "root (mounting a small file system needs it)" : "");
     SmallFileSystem fs("400k");

@@ -5,8 +5,8 @@
  *   FAULT_ERRNO=number                 the error number that failed system calls
  *                                      (rename, unlink, close) set; EIO when unset
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
- *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded or
- *                                      rename), as if it arrived from outside
+ *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded,
+ *                                      rename or close), as if it arrived from outside
  *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
  *                                      so that its images leak (for the leak checks)
  *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
@@ -279,6 +279,8 @@ int unlink(const char* path) {
 }
 
 int close(int fd) {
+    static int calls = 0;
+    if (!calledByLibrary(__builtin_return_address(0))) raiseIfAsked("close", ++calls);
     if (failedCall("close")) {
         ((int (*)(int))next("close"))(fd); /* closed all the same, as the system does */
         return -1;

@@ -146,6 +146,23 @@ Dump& Dump::afterShell(const std::string& line) {
     return *this;
 }
 
+Dump& Dump::making(const std::vector<std::string>& words) {
+    run_.argv.erase(run_.argv.begin() + 1);  // "-dump", after the invocation name
+    run_.argv.insert(run_.argv.begin() + 1, words.begin(), words.end());
+    return *this;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& size) {
+    const RunResult r = runCommand(
+        {"/bin/mount", "-t", "tmpfs", "-o", "size=" + size, "fontglance-test", dir_.path()});
+    mounted_ = r.status == 0;
+    error_ = r.err;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted_) runCommand({"/bin/umount", dir_.path()});
+}
+
 ChildProcess::Options Dump::options() const {
     ChildProcess::Options run = run_;
     for (const auto& [name, value] : run_.env)

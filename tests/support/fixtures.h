@@ -96,6 +96,8 @@ class Dump {
     Dump& raising(const std::string& call, int signal);
     // The program exec'd by a shell after line ("ulimit -f 1", "trap '' INT").
     Dump& afterShell(const std::string& line);
+    // Another run without a window: these words instead of -dump ({"-o", "x.png"}).
+    Dump& making(const std::vector<std::string>& words);
     ChildProcess::Options options() const;
     // The same command line without -dump: a preview, for the paths both take.
     ChildProcess::Options asPreview() const;
@@ -104,6 +106,24 @@ class Dump {
   private:
     ChildProcess::Options run_;
     std::string shellLine_;
+};
+
+// A small file system of the test's own (tmpfs, which needs root), mounted for
+// its lifetime.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const std::string& size);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+    const TempDir& dir() const { return dir_; }
+
+  private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string error_;
 };
 
 // DejaVu Sans (face 0) and DejaVu Serif Bold (face 1) as one collection, made in

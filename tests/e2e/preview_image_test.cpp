@@ -1,0 +1,222 @@
+// -o without a display: the image files, how they replace what was there, and
+// every failure to write them. That their pixels are the window's is held by
+// the display tests' first frames.
+#include "fixtures.h"
+#include "image_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFont = SANS_FONT;
+
+// A run in dir writing file, with no display and no video driver named.
+Dump imageRun(const TempDir& dir, const std::string& file, std::vector<std::string> args) {
+    return std::move(Dump(dir, std::move(args)).making({"-o", file}).onDriver(""));
+}
+
+std::string reportLineOf(int size, const std::string& text) {
+    InProcessFont font(kFont.c_str(), size);
+    SDL_Surface* image =
+        TTF_RenderText_Shaded(font.get(), text.c_str(), {0, 0, 0, 0}, {255, 255, 255, 0});
+    const std::string line = reportLine(font.get(), image);
+    SDL_FreeSurface(image);
+    return line;
+}
+
+// Pixels darker than mid-grey in the rows from top to bottom.
+int darkPixels(const DecodedImage& image, int top, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x)
+            dark += (image.pixels[static_cast<size_t>(y) * image.width + x] & 0xff) < 0x80;
+    return dark;
+}
+
+TEST(PreviewImage, WrittenWithoutADisplayAsAnIndexedPngOrSdlsBmp) {
+    TempDir dir;
+    const mode_t oldMask = umask(027);
+    // The name's ending in either case; a directory part is kept.
+    mkdir((dir / "out").c_str(), 0755);
+    const RunResult png = imageRun(dir, "out/a.PNG", {kFont, "24", "Hello"}).run();
+    const RunResult bmp = imageRun(dir, "b.bmp", {kFont, "24", "Hello"}).run();
+    umask(oldMask);
+    for (const RunResult* r : {&png, &bmp}) {
+        EXPECT_EQ(r->status, 0) << r->err;
+        EXPECT_EQ(r->out, reportLineOf(24, "Hello"));
+        EXPECT_EQ(r->err, "");
+    }
+    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"b.bmp", "out"}));
+    EXPECT_EQ(listDir(dir / "out"), std::vector<std::string>{"a.PNG"});  // no hidden file
+    EXPECT_EQ(readFile(dir / "out/a.PNG").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(readFile(dir / "b.bmp").substr(0, 2), "BM");
+    const DecodedImage a = readPng(dir / "out/a.PNG"), b = readBmp(dir / "b.bmp");
+    ASSERT_EQ(a.error, "");
+    ASSERT_EQ(b.error, "");
+    for (const DecodedImage* image : {&a, &b}) {
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 480);
+        EXPECT_TRUE(image->indexed);
+        EXPECT_EQ(image->paletteSize, 256);
+    }
+    EXPECT_TRUE(a.pixels == b.pixels);
+    EXPECT_EQ(a.pixels.at(0), 0xffffffu);     // the background
+    EXPECT_GT(darkPixels(a, 0, 40), 100);     // the caption
+    EXPECT_GT(darkPixels(a, 200, 280), 100);  // the text, centred
+    EXPECT_EQ(darkPixels(a, 60, 200), 0);     // nothing between
+    for (const char* name : {"out/a.PNG", "b.bmp"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
+    }
+}
+
+// What a preview refuses, -o refuses with the same words and status, writing nothing.
+TEST(PreviewImage, RefusedAsThePreviewIsRefused) {
+    TempDir dir;
+    const std::string load = "Couldn't load 18 pt font from ";
+    const std::vector<std::pair<std::vector<std::string>, std::pair<int, std::string>>> cases = {
+        {{dir / "none.ttf"}, {2, load + dir / "none.ttf" + ": Couldn't open " + dir / "none.ttf"}},
+        {{kFont, "70000"},
+         {2, "Couldn't load 70000 pt font from " + kFont + ": point size must be 1 to 65535"}},
+        {{"-index", "3", kFont}, {2, load + kFont + ": no face 3 (the file holds 1)"}},
+        {{"-utf8", kFont, "18", "\xff"}, {1, "Couldn't read text as UTF-8"}},
+        {{"-unicode", kFont, "18", std::string(1100, 'x')},
+         {1, "Couldn't use iconv: Argument list too long"}},
+        {{kFont, "18", ""}, {2, "Couldn't render text: Text has zero width"}},
+    };
+    for (const auto& [args, want] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult r = imageRun(dir, "x.png", args).run();
+        const RunResult preview = runToEnd(Dump(dir, args).asPreview());
+        EXPECT_EQ(r.status, want.first);
+        EXPECT_EQ(r.err, want.second + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(preview.status, r.status);
+        EXPECT_EQ(preview.err, r.err);
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+}
+
+// A file that cannot be written is reported with the system's words and leaves
+// what was there as it was, with no hidden file beside it; a link is replaced,
+// never followed.
+TEST(PreviewImage, ReplacesTheFileWholeOrNotAtAll) {
+    TempDir dir, elsewhere;
+    writeFile(elsewhere / "precious", "precious");
+    ASSERT_EQ(symlink((elsewhere / "precious").c_str(), (dir / "link.png").c_str()), 0);
+    writeFile(dir / "old.png", "old");
+    ASSERT_EQ(mkdir((dir / "dir.png").c_str(), 0755), 0);
+    struct Case {
+        std::string file;
+        std::string error;  // empty: written
+    };
+    for (const Case& c : {Case{"link.png", ""},
+                          {"old.png", ""},
+                          {"dir.png", "Is a directory"},
+                          {"missing/x.png", "No such file or directory"}}) {
+        SCOPED_TRACE(c.file);
+        const RunResult r = imageRun(dir, c.file, {kFont, "24", "Hello"}).run();
+        EXPECT_EQ(r.status, c.error.empty() ? 0 : 2);
+        EXPECT_EQ(r.err, c.error.empty() ? "" : "Couldn't write " + c.file + ": " + c.error + "\n");
+        if (c.error.empty()) {
+            EXPECT_EQ(readPng(dir / c.file).error, "");
+        }
+    }
+    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"dir.png", "link.png", "old.png"}));
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readFile(elsewhere / "precious"), "precious");
+    EXPECT_EQ(listDir(dir / "dir.png"), std::vector<std::string>{});
+}
+
+// Failures of the write itself, each with the old file kept whole and no
+// hidden file left: a size limit, an encoder that fails, a failed close, a
+// signal before the file is complete (the run then ends by it).
+TEST(PreviewImage, FailedWritesKeepTheOldFile) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string shell, fail, raise;
+        std::string error;
+        int signal;
+    };
+    const std::vector<Case> cases = {
+        {"size limit", "x.png", "ulimit -f 1", "", "", "File too large", 0},
+        {"size limit, bmp", "x.bmp", "ulimit -f 1", "", "", "File too large", 0},
+        {"encoder", "x.bmp", "", "SDL_SaveBMP_RW", "", "injected SDL_SaveBMP_RW", 0},
+        {"close", "x.png", "", "close:1", "", "Input/output error", 0},
+        {"SIGTERM", "x.png", "", "", "close:1:15", "Interrupted system call", SIGTERM},
+        {"SIGINT", "x.bmp", "", "", "close:1:2", "Interrupted system call", SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir / c.file, "old");
+        Dump run = imageRun(dir, c.file, {kFont, "200", "Hello"});
+        if (!c.shell.empty()) run.afterShell(c.shell);
+        if (!c.fail.empty()) run.failing(c.fail);
+        if (!c.raise.empty()) run.with("FAULT_RAISE", c.raise);
+        ChildProcess app(run.options());
+        const int status = app.wait(std::chrono::seconds(60));
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.err(), "Couldn't write " + c.file + ": " + c.error + "\n");
+        EXPECT_EQ(app.signal(), c.signal);
+        EXPECT_EQ(status, c.signal != 0 ? -1 : 2);
+        EXPECT_TRUE(readFile(dir / c.file) == "old") << "the old file was replaced";
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{c.file});
+    }
+}
+
+TEST(PreviewImage, FullFileSystemKeepsTheOldFile) {
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (mounting a small file system needs it)" : "");
+    SmallFileSystem fs("64k");
+    ASSERT_TRUE(fs.mounted()) << fs.error();
+    const TempDir& dir = fs.dir();
+    writeFile(dir / "x.bmp", "old");
+    const RunResult r = imageRun(dir, "x.bmp", {kFont, "24", "Hello"}).run();  // 300 KiB
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Couldn't write x.bmp: No space left on device\n");
+    EXPECT_EQ(readFile(dir / "x.bmp"), "old");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"x.bmp"});
+}
+
+TEST(PreviewImage, DirectoryTheUserCannotWriteIsReported) {
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (setpriv --reuid needs it)" : "");
+    TempDir dir, bin;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
+    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
+    writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
+    ASSERT_EQ(chmod((bin / "fontglance").c_str(), 0755), 0);
+    ChildProcess::Options run = imageRun(dir, "x.png", {kFont}).options();
+    run.program = "/usr/bin/setpriv";
+    run.argv[0] = bin / "fontglance";
+    run.argv.insert(run.argv.begin(),
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    const RunResult r = runToEnd(run);
+    EXPECT_EQ(r.err, "Couldn't write x.png: Permission denied\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+}
+
+// The release order of a preview, the frame first.
+TEST(PreviewImage, ReleasesTheFrameTheTextAndThenTheFontAndLibraries) {
+    TempDir dir;
+    const RunResult r =
+        imageRun(dir, "x.png", {kFont, "24", "Hello"}).logging(dir / "calls.log").run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readLines(dir / "calls.log"),
+              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFont", "SDL_FreeSurface",
+                                        "SDL_FreeSurface", "SDL_FreeSurface", "TTF_CloseFont",
+                                        "TTF_Quit", "SDL_Quit"}));
+}
+
+}  // namespace
