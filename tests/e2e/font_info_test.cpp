@@ -1,0 +1,309 @@
+// -info's facts, held to references nobody here wrote: FreeType's ftdump for
+// the faces' names, fontTools' best cmap for the characters, the preview's own
+// report line for the height, Unicode's data files for the block table.
+#include "fixtures.h"
+#include "unicode_coverage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kFont = SANS_FONT;
+const std::string kCollection = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct InstalledFont {
+    std::string path;
+    std::string package;
+    bool sfnt;  // TrueType or OpenType: fontTools reads its cmap
+};
+
+// One of each kind the issue names: a collection, PCF, Type 1, OTB, TrueType, OpenType/CFF.
+const std::vector<InstalledFont> kFonts = {
+    {SANS_FONT, "fonts-dejavu-core", true},
+    {kCollection, "fonts-wqy-microhei", true},
+    {"/usr/share/fonts/X11/misc/9x15-ISO8859-1.pcf.gz", "xfonts-base", false},
+    {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", "fonts-urw-base35", false},
+    {"/usr/share/fonts/opentype/terminus/terminus-bold.otb", "fonts-terminus-otb", false},
+    {"/usr/share/fonts/truetype/adf/AccanthisADFStd-Regular.otf", "fonts-adf-accanthis", true},
+    {"/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", "fonts-inter-variable", true},
+};
+
+std::string missingFonts() {
+    std::string missing;
+    for (const InstalledFont& f : kFonts) {
+        const std::string gone = missingFile(f.path, f.package);
+        if (!gone.empty()) missing += (missing.empty() ? "" : ", ") + gone;
+    }
+    return missing;
+}
+
+using Facts = std::vector<std::pair<std::string, std::string>>;
+
+Facts factsOf(const std::string& out) {
+    Facts facts;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const size_t colon = line.find(": ");
+        facts.emplace_back(line.substr(0, colon),
+                           colon == std::string::npos ? "<no colon>" : line.substr(colon + 2));
+    }
+    return facts;
+}
+
+std::string fact(const Facts& facts, const std::string& key) {
+    for (const auto& [k, v] : facts)
+        if (k == key) return v;
+    return "<no " + key + ">";
+}
+
+RunResult info(std::vector<std::string> args) {
+    args.insert(args.begin(), "-info");
+    return runToEnd(fontglanceRun(std::move(args), ""));
+}
+
+// ftdump's family and style of each face, in face order.
+std::vector<std::pair<std::string, std::string>> ftdumpNames(const std::string& path) {
+    const RunResult r = runCommand({"/usr/bin/ftdump", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::pair<std::string, std::string>> faces;
+    const std::regex field("^ *(family|style): *(.*)$");
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (line.find("Face number:") != std::string::npos) faces.emplace_back();
+        if (!faces.empty() && std::regex_match(line, m, field))
+            (m[1] == "family" ? faces.back().first : faces.back().second) = m[2];
+    }
+    return faces;
+}
+
+TEST(FontInfo, FacesAndNamesAreFreeTypesOwn) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"));
+    SKIP_IF_MISSING(missingFonts());
+    for (const InstalledFont& f : kFonts) {
+        SCOPED_TRACE(f.path);
+        const auto names = ftdumpNames(f.path);
+        ASSERT_FALSE(names.empty());
+        const RunResult whole = info({f.path});
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        EXPECT_EQ(whole.err, "");
+        const Facts facts = factsOf(whole.out);
+        EXPECT_EQ(fact(facts, "file"), f.path);
+        EXPECT_EQ(fact(facts, "faces"), std::to_string(names.size()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& [family, style] = names[i];
+            EXPECT_EQ(fact(facts, "face " + std::to_string(i)), family + " " + style);
+            const Facts face = factsOf(info({"-index", std::to_string(i), f.path}).out);
+            EXPECT_EQ(fact(face, "index"), std::to_string(i));
+            EXPECT_EQ(fact(face, "family"), family);
+            EXPECT_EQ(fact(face, "style"), style);
+        }
+    }
+}
+
+// The codes up to U+FFFF that fontTools' best cmap maps to a glyph (not .notdef).
+std::vector<unsigned> bestCmapCodes(const std::string& path, int face) {
+    const RunResult r = runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "font = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]), lazy=True)\n"
+        "notdef = font.getGlyphOrder()[0]\n"
+        "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
+        "    if code <= 0xFFFF and name != notdef: print(code)\n",
+        {path, std::to_string(face)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<unsigned> codes;
+    std::istringstream in(r.out);
+    for (unsigned code; in >> code;) codes.push_back(code);
+    return codes;
+}
+
+TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    SKIP_IF_MISSING(missingFonts());
+    // Latin, Latin-1, a euro sign, a check mark, a CJK ideograph, Devanagari
+    // and a repeat, in UTF-8.
+    const std::string text =
+        "A\xc3\xa9\xe2\x82\xac\xe2\x9c\x93\xe5\xad\x97\xe0\xa4\x95\xc3\xa9"
+        "A";
+    const std::vector<unsigned> characters = {'A', 0xE9, 0x20AC, 0x2713, 0x5B57, 0x0915, 0xE9, 'A'};
+    std::vector<std::pair<std::string, int>> faces;
+    for (const InstalledFont& f : kFonts)
+        if (f.sfnt) faces.emplace_back(f.path, 0);
+    faces.emplace_back(kCollection, 1);
+    for (const auto& [path, face] : faces) {
+        SCOPED_TRACE(path + ":" + std::to_string(face));
+        const std::vector<unsigned> codes = bestCmapCodes(path, face);
+        ASSERT_FALSE(codes.empty());
+        const RunResult r = info({"-utf8", "-index", std::to_string(face), path, "18", text});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Facts facts = factsOf(r.out);
+        EXPECT_EQ(fact(facts, "characters"), std::to_string(codes.size()));
+        ProvidedCharacters provided;
+        for (unsigned code : codes) provided[code] = true;
+        Facts blocks;
+        for (const UnicodeBlock& b : unicodeBlocks()) {
+            int count = 0;
+            for (unsigned code = b.first; code <= b.last; ++code) count += provided[code];
+            if (count > 0)
+                blocks.emplace_back(std::string("block ") + b.name,
+                                    std::to_string(count) + " of " + std::to_string(b.assigned));
+        }
+        Facts listed;
+        for (const auto& f : facts)
+            if (f.first.rfind("block ", 0) == 0) listed.push_back(f);
+        EXPECT_EQ(listed, blocks);
+        std::string missing;
+        for (size_t i = 0; i < characters.size(); ++i) {
+            const unsigned ch = characters[i];
+            bool seen = false;
+            for (size_t j = 0; j < i; ++j) seen = seen || characters[j] == ch;
+            if (provided[ch] || seen) continue;
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", ch);
+            missing += (missing.empty() ? "" : " ") + std::string(code);
+        }
+        EXPECT_EQ(fact(facts, "text"), "8 characters");
+        EXPECT_EQ(fact(facts, "missing"), missing.empty() ? "none" : missing);
+    }
+}
+
+// The height is the report line's font height, at the same size and options.
+TEST(FontInfo, HeightIsTheReportLinesAtTheSameSizeAndOptions) {
+    SKIP_IF_MISSING(missingFonts());
+    const std::vector<std::vector<std::string>> cases = {
+        {kFont},
+        {"-b", "-i", kFont, "24"},
+        {"-outline", "3", "-hintmono", kFont, "72"},
+        {"-index", "1", kCollection, "30"},
+        {kFonts[2].path, "1"},
+    };
+    TempDir dir;
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Facts facts = factsOf(info(args).out);
+        const RunResult image = Dump(dir, args).making({"-o", "x.png"}).run();
+        ASSERT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.out.substr(0, image.out.find(" big,")),
+                  "Font is generally " + fact(facts, "height"));
+    }
+}
+
+TEST(FontInfo, FailuresAreTheDumpsAndThePreviewsAndPrintNothing) {
+    TempDir dir;
+    const std::string none = dir / "none.ttf";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{none}, 2, "Couldn't load 18 pt font from " + none + ": Couldn't open " + none},
+        {{"-index", "4", kFont},
+         2,
+         "Couldn't load 18 pt font from " + kFont + ": no face 4 (the file holds 1)"},
+        {{kFont, "70000"},
+         2,
+         "Couldn't load 70000 pt font from " + kFont + ": point size must be 1 to 65535"},
+        {{"-utf8", kFont, "18", "caf\xc3"}, 1, "Couldn't read text as UTF-8"},
+        {{"-unicode", kFont, "18", std::string(1100, 'x')},
+         1,
+         "Couldn't use iconv: Argument list too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult r = info(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    for (const auto& [file, error] :
+         {std::pair{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}}) {
+        SCOPED_TRACE(error);
+        ChildProcess::Options run = fontglanceRun({"-info", kFont}, "");
+        if (*file != '\0')
+            run.stdoutFile = file;
+        else
+            run.closedFds = {1};
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("Couldn't write to standard output: ") + error + "\n");
+    }
+}
+
+// A font's names are the font maker's text: control characters in them would
+// break the one-fact-a-line output, or reach the terminal.
+TEST(FontInfo, ControlCharactersInNamesShowAsQuestionMarks) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    TempDir dir;
+    const RunResult made = runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "font = TTFont(sys.argv[1])\n"
+        "for record in font['name'].names:\n"
+        "    if record.nameID in (1, 2, 16, 17):\n"
+        "        record.string = 'Evil\\nface: 9\\x1b[2J' if record.nameID in (1, 16) else "
+        "'B\\rold'\n"
+        "font.save(sys.argv[2])\n",
+        {kFont, dir / "evil.ttf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const RunResult r = info({dir / "evil.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Facts facts = factsOf(r.out);
+    EXPECT_EQ(fact(facts, "family"), "Evil?face: 9?[2J");
+    EXPECT_EQ(fact(facts, "style"), "B?old");
+    EXPECT_EQ(fact(facts, "face 0"), "Evil?face: 9?[2J B?old");
+    EXPECT_EQ(fact(facts, "faces"), "1");
+}
+
+// The keys, in their order, as README and the man page list them.
+TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
+    SKIP_IF_MISSING(missingFile(kCollection, "fonts-wqy-microhei"));
+    const RunResult r = info({"-utf8", kCollection, "18", "A\xe2\x82\xac"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : factsOf(r.out)) {
+        const std::string shown =
+            std::regex_replace(std::regex_replace(key, std::regex("^face [0-9]+$"), "face <n>"),
+                               std::regex("^block .*"), "block <name>");
+        if (keys.empty() || keys.back() != shown) keys.push_back(shown);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "faces", "face <n>", "index", "family",
+                                              "style", "fixed width", "point size", "height",
+                                              "ascent", "descent", "line skip", "characters",
+                                              "block <name>", "text", "missing"}));
+    const std::string readme = readFile(SOURCE_DIR "/README.md");
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << "not in README";
+    }
+    const std::string page = readFile(MAN_PAGE);
+    const size_t section = page.find(".SH FONT FACTS");
+    ASSERT_NE(section, std::string::npos);
+    const std::string man = page.substr(section, page.find(".SH", section + 1) - section);
+    for (const char* word :
+         {"file", "faces", "face", "index", "family", "style", "fixed width", "point size",
+          "height", "ascent", "descent", "line skip", "characters", "block", "text", "missing"}) {
+        EXPECT_NE(man.find(word), std::string::npos) << word << " not in the man page";
+    }
+}
+
+// The block table is what Unicode's own files say, where they are installed.
+TEST(UnicodeBlocks, TableIsUnicodesOwnData) {
+    SKIP_IF_MISSING(missingFile("/usr/share/unicode/Blocks.txt", "unicode-data"));
+    SKIP_IF_MISSING(missingCommand("/usr/bin/python3", "python3"));
+    const RunResult r = runCommand({"/usr/bin/python3", SOURCE_DIR "/scripts/unicode-blocks"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == readFile(SOURCE_DIR "/src/unicode_blocks.inc"))
+        << "src/unicode_blocks.inc differs from scripts/unicode-blocks' output";
+}
+
+}  // namespace
