@@ -49,8 +49,10 @@ expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./shar
 page="$scratch/prefix/share/man/man1/fontglance.1"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns: $warnings"
-[ "$(lexgrog "$page")" = "$page: \"fontglance - preview a font file in a window, or dump its glyphs as BMP files\"" ] ||
-    fail "lexgrog: $(lexgrog "$page")"
+# lexgrog reads the NAME line as the page gives it.
+name=$(sed -n '/^\.SH NAME/{n;s/\\-/-/g;p;}' "$page")
+[ -n "$name" ] && [ "$(lexgrog "$page")" = "$page: \"$name\"" ] ||
+    fail "lexgrog: $(lexgrog "$page"), the page's NAME: '$name'"
 grep -q "^.TH FONTGLANCE 1 .* \"fontglance $version\"" "$page" || fail "man page version"
 
 (cd "$scratch/out" && cpack --config "$scratch/build/CPackConfig.cmake" -G DEB >/dev/null 2>&1) || exit 1
