@@ -266,43 +266,88 @@ void row(const std::string& what, int width, const Pairs& p, const char* unit) {
 
 void progress(const std::string& what) { std::fprintf(stderr, "bench: %s\n", what.c_str()); }
 
-// What a row of the table reports, and how one run of a side measures it: the
-// first four from a preview, the last two from a dump run to its end.
-enum class Figure { FirstFrame, Pss, Dirty, Stamp, IdleWakeups, DumpTime, DumpPeak };
+// What a row of the table reports.
+enum class Figure { FirstFrame, Pss, Dirty, Stamp, IdleWakeups, RunTime, RunPeak };
 
-const char* nameOf(Figure f) {
-    switch (f) {
-        case Figure::FirstFrame: return "first frame";
-        case Figure::Pss: return "memory PSS";
-        case Figure::Dirty: return "memory private dirty";
-        case Figure::Stamp: return "stamp per click";
-        case Figure::IdleWakeups: return "idle wake-ups";
-        case Figure::DumpTime: return "dump";
-        case Figure::DumpPeak: break;
-    }
-    return "dump peak memory";
+// How one run of a side gives a figure: a preview measured while it runs, or
+// a program (or a body in this process) run to its end.
+enum class Source { Preview, WholeRun };
+
+struct FigureKind {
+    Figure figure;
+    const char* name;
+    const char* unit;
+    Source source;
+};
+
+// Every figure, what it measures and how it is read: a figure is added here.
+const FigureKind kFigures[] = {
+    {Figure::FirstFrame, "first frame", "ms", Source::Preview},  // exec until caption and text show
+    {Figure::Pss, "memory PSS", "kB", Source::Preview},          // while waiting for events
+    {Figure::Dirty, "memory private dirty", "kB", Source::Preview},
+    {Figure::Stamp, "stamp per click", "ms", Source::Preview},      // until the last stamp shows
+    {Figure::IdleWakeups, "idle wake-ups", "/s", Source::Preview},  // voluntary switches, idle
+    {Figure::RunTime, "time", "ms", Source::WholeRun},              // exec to exit, wall clock
+    {Figure::RunPeak, "peak memory", "kB", Source::WholeRun},       // the largest resident set
+};
+
+const FigureKind& kindOf(Figure f) {
+    for (const FigureKind& k : kFigures)
+        if (k.figure == f) return k;
+    std::abort();  // every figure has its row above
 }
 
-const char* unitOf(Figure f) {
-    if (f == Figure::IdleWakeups) return "/s";
-    return f == Figure::Pss || f == Figure::Dirty || f == Figure::DumpPeak ? "kB" : "ms";
-}
-
-bool fromPreview(Figure f) { return f != Figure::DumpTime && f != Figure::DumpPeak; }
+const char* nameOf(Figure f) { return kindOf(f).name; }
+const char* unitOf(Figure f) { return kindOf(f).unit; }
+bool fromPreview(Figure f) { return kindOf(f).source == Source::Preview; }
 
 // A against B: the figures it reports, over how many alternating pairs; the
-// growth chart, the phase table and the targets read the rows that name them.
+// growth chart, the phase table and the targets read the comparisons that name
+// them. Written with named settings: Comparison(context, a, b).measuring(...).over(n).
 struct Comparison {
     std::string context;  // what sets the rows apart, after the figure; may be empty
     Program a, b;
-    std::vector<Figure> figures;  // preview figures, or one dump figure
-    int pairs;
+    std::vector<Figure> figures;  // all from previews, or all from whole runs
+    int pairs = 1;
     int clicks = 0;
-    std::string phaseColumn = "";                         // the phase table's column of B
-    std::pair<std::string, std::string> chartPoint = {};  // axis and value, for growth
-    std::vector<std::pair<Figure, double>> targets = {};  // the most a figure's ratio may be
-    std::vector<std::pair<Figure, double>> limits = {};   // the most A's own median may be
+    std::string phaseColumn;                         // the phase table's column of B
+    std::pair<std::string, std::string> chartPoint;  // axis and value, for growth
+    std::vector<std::pair<Figure, double>> targets;  // the most a figure's ratio may be
+    std::vector<std::pair<Figure, double>> limits;   // the most A's own median may be
+
+    Comparison(std::string what, Program first, Program second)
+        : context(std::move(what)), a(std::move(first)), b(std::move(second)) {}
+    Comparison& measuring(std::vector<Figure> f) { return figures = std::move(f), *this; }
+    Comparison& over(int n) { return pairs = n, *this; }
+    Comparison& clicking(int n) { return clicks = n, *this; }
+    Comparison& inPhaseColumn(std::string column) { return phaseColumn = std::move(column), *this; }
+    Comparison& chartedAt(std::string axis, std::string value) {
+        return chartPoint = {std::move(axis), std::move(value)}, *this;
+    }
+    Comparison& target(Figure f, double most) { return targets.emplace_back(f, most), *this; }
+    Comparison& limit(Figure f, double most) { return limits.emplace_back(f, most), *this; }
 };
+
+// Why a comparison cannot be measured as written; empty when it can.
+std::string refusalOf(const Comparison& c) {
+    if (c.figures.empty()) return "it names no figure";
+    for (const Figure f : c.figures)
+        if (fromPreview(f) != fromPreview(c.figures[0]))
+            return "it mixes figures of previews and of whole runs";
+    if (c.pairs < 1) return "it runs no pair";
+    if (c.chartPoint.first.empty() != c.chartPoint.second.empty())
+        return "its chart point lacks an axis or a value";
+    const auto measures = [&](Figure f) {
+        return std::find(c.figures.begin(), c.figures.end(), f) != c.figures.end();
+    };
+    if (!c.chartPoint.first.empty() && !(measures(Figure::FirstFrame) && measures(Figure::Stamp)))
+        return "its chart point needs the first frame and the stamp";
+    for (const auto& [f, most] : c.targets)
+        if (!measures(f)) return std::string("its target on ") + nameOf(f) + " is not measured";
+    for (const auto& [f, most] : c.limits)
+        if (!measures(f)) return std::string("its limit on ") + nameOf(f) + " is not measured";
+    return "";
+}
 
 std::string labelOf(const Comparison& c, Figure f) {
     return nameOf(f) + (c.context.empty() ? "" : " (" + c.context + ")") + ", " + c.a.label +
@@ -333,13 +378,6 @@ struct Compared {
     std::map<std::string, Pairs> phases;
 };
 
-// Runs a program in the working directory to its end; its peak resident memory in kB.
-long runWhole(const Program& p) {
-    ChildProcess app(optionsOf(p));
-    app.wait(std::chrono::minutes(5));
-    return app.maxRssKb();
-}
-
 // Peak resident memory of a child process that runs body (in a fork of this
 // process), in kB.
 long peakKb(const std::function<void()>& body) {
@@ -361,11 +399,36 @@ double timed(const std::function<void()>& f) {
     return msSince(t);
 }
 
-// One run of a side of a dump comparison.
-double dumpFigure(const Program& p, Figure f) {
-    if (f == Figure::DumpTime)
-        return timed([&] { p.inProcess ? p.inProcess() : static_cast<void>(runWhole(p)); });
-    return static_cast<double>(p.inProcess ? peakKb(p.inProcess) : runWhole(p));
+// What one whole run of a side gives; negative where it was not measured.
+struct WholeRun {
+    double ms = -1, kb = -1;
+};
+
+// Runs a side to its end in the working directory: a program (time and peak
+// memory from one run), or a body in this process (each asked figure a run of
+// its own: the peak needs a fork). A program that fails measures nothing.
+WholeRun runWhole(const Program& p, bool time, bool peak) {
+    WholeRun run;
+    if (p.inProcess) {
+        if (time) run.ms = timed(p.inProcess);
+        if (peak) run.kb = static_cast<double>(peakKb(p.inProcess));
+        return run;
+    }
+    ChildProcess::Options options = optionsOf(p);
+    options.stdoutFile = "/dev/null";
+    std::fflush(stdout);
+    const Clock::time_point start = Clock::now();
+    ChildProcess app(options);
+    const int status = app.wait(std::chrono::minutes(5));
+    const double ms = msSince(start);
+    if (status != 0) {
+        std::fprintf(stderr, "bench: %s ended with status %d: %s\n", p.label.c_str(), status,
+                     app.err().empty() ? "nothing on standard error" : app.err().c_str());
+        return run;
+    }
+    run.ms = ms;
+    run.kb = static_cast<double>(app.maxRssKb());
+    return run;
 }
 
 Compared compare(Display* dpy, const Comparison& c, const std::string& workDir) {
@@ -376,10 +439,16 @@ Compared compare(Display* dpy, const Comparison& c, const std::string& workDir) 
         // A B, then B A: neither program always runs on the other's heels.
         const bool aFirst = i % 2 == 0;
         if (!fromPreview(c.figures.at(0))) {
-            const Figure f = c.figures[0];
-            const double first = dumpFigure(aFirst ? c.a : c.b, f);
-            const double second = dumpFigure(aFirst ? c.b : c.a, f);
-            got.figures[f].add(aFirst ? first : second, aFirst ? second : first);
+            const auto asked = [&](Figure f) {
+                return std::find(c.figures.begin(), c.figures.end(), f) != c.figures.end();
+            };
+            const bool time = asked(Figure::RunTime), peak = asked(Figure::RunPeak);
+            const WholeRun first = runWhole(aFirst ? c.a : c.b, time, peak);
+            const WholeRun second = runWhole(aFirst ? c.b : c.a, time, peak);
+            const WholeRun& x = aFirst ? first : second;
+            const WholeRun& y = aFirst ? second : first;
+            if (time) got.figures[Figure::RunTime].add(x.ms, y.ms);
+            if (peak) got.figures[Figure::RunPeak].add(x.kb, y.kb);
             continue;
         }
         const bool idle =
@@ -455,18 +524,22 @@ struct Growth {
     double frame, frameBare, stamp, stampBare;  // medians, ms
 };
 
-// Four small panels: first frame and per-stamp cost against text length and
-// point size, fontglance and the bare calls with the same set-up, each panel
-// on its own scale from 0.
+// Two small panels for each axis the points name (in the order they first
+// appear): first frame and per-stamp cost, fontglance and the bare calls with
+// the same set-up, each panel on its own scale from 0.
 void writeChart(const std::vector<Growth>& points, const std::string& path) {
+    std::vector<std::string> axes;
+    for (const Growth& g : points)
+        if (std::find(axes.begin(), axes.end(), g.axis) == axes.end()) axes.push_back(g.axis);
+    const int columns = std::max<int>(1, static_cast<int>(axes.size()));
+    const int width = 20 + 310 * columns;
     std::ofstream svg(path);
-    svg << "<svg xmlns='http://www.w3.org/2000/svg' width='640' height='420' "
-           "font-family='sans-serif' font-size='11'>\n<rect width='640' height='420' "
-           "fill='white'/>\n";
-    const char* axes[] = {"text length (characters)", "point size"};
-    for (int panel = 0; panel < 4; ++panel) {
-        const char* axis = axes[panel % 2];
-        const bool stamp = panel >= 2;
+    svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width
+        << "' height='420' font-family='sans-serif' font-size='11'>\n<rect width='" << width
+        << "' height='420' fill='white'/>\n";
+    for (int panel = 0; panel < 2 * columns && !axes.empty(); ++panel) {
+        const std::string& axis = axes[panel % columns];
+        const bool stamp = panel >= columns;
         std::vector<Growth> p;
         for (const Growth& g : points)
             if (g.axis == axis) p.push_back(g);
@@ -475,10 +548,11 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
         for (const Growth& g : p)
             top = std::max({top, stamp ? g.stamp : g.frame, stamp ? g.stampBare : g.frameBare});
         top = top > 0 ? top * 1.1 : 1;
-        const int x0 = 60 + (panel % 2) * 310, y0 = 170 + (panel / 2) * 200, w = 240, h = 130;
+        const int x0 = 60 + (panel % columns) * 310, y0 = 170 + (panel / columns) * 200, w = 240,
+                  h = 130;
         char label[96];
         std::snprintf(label, sizeof label, "%s by %s", stamp ? "stamp per click" : "first frame",
-                      axis);
+                      axis.c_str());
         svg << "<text x='" << x0 << "' y='" << y0 - h - 12 << "'>" << label << "</text>\n";
         svg << "<polyline fill='none' stroke='black' points='" << x0 << "," << y0 - h << " " << x0
             << "," << y0 << " " << x0 + w << "," << y0 << "'/>\n";
@@ -506,6 +580,27 @@ void writeChart(const std::vector<Growth>& points, const std::string& path) {
            "scale from 0</text>\n</svg>\n";
 }
 
+// A collection of ten faces for -info against fc-query, made with fontTools
+// from the faces beside the default font (taken again until there are ten);
+// empty, and said, when it cannot be made.
+std::string tenFaceCollection() {
+    const std::string path = "ten-faces.ttc";
+    ChildProcess::Options make;
+    make.program = "/usr/bin/python3";
+    make.argv = {"python3", "-c",
+                 "import glob, os, sys\n"
+                 "from fontTools.ttLib import TTFont, TTCollection\n"
+                 "files = sorted(glob.glob(os.path.join(os.path.dirname(sys.argv[1]), '*.ttf')))\n"
+                 "c = TTCollection()\n"
+                 "c.fonts = [TTFont(files[i % len(files)]) for i in range(10)]\n"
+                 "c.save(sys.argv[2])\n",
+                 fontPath(), path};
+    ChildProcess maker(make);
+    if (maker.wait(std::chrono::minutes(2)) == 0) return path;
+    std::fprintf(stderr, "bench: no ten-face collection: %s\n", maker.err().c_str());
+    return "";
+}
+
 // The table: every comparison the run makes, in the order printed. font18 is
 // the font the in-process dumps render with.
 std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
@@ -517,45 +612,43 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
     const int runtimePairs = quick ? 2 : 30;
     using F = Figure;
     const std::vector<Figure> allPreview = {F::FirstFrame, F::Pss, F::Dirty, F::Stamp};
+    const std::vector<Figure> whole = {F::RunTime, F::RunPeak};
     const Program us = fontglance("18", kText);
     const Program ftview = {
         "ftview", {"/usr/bin/ftview", "-e", "unic", "-m", kText, "18", fontPath()}, {}, XK_q};
-    std::vector<Comparison> table = {
-        {"", us, bare("18", kText, false), allPreview, pairs, clicks, "bare"},
-        {"", us, bare("18", kText, true), allPreview, pairs, clicks, "bare+set-up"},
-        {"",
-         us,
-         ftview,
-         {F::FirstFrame, F::Pss, F::Dirty, F::IdleWakeups},
-         pairs,
-         0,
-         "",
-         {},
-         {},
-         {{F::IdleWakeups, 1.0}}},
-    };
+    std::vector<Comparison> table;
+    table.push_back(Comparison("", us, bare("18", kText, false))
+                        .measuring(allPreview)
+                        .over(pairs)
+                        .clicking(clicks)
+                        .inPhaseColumn("bare"));
+    table.push_back(Comparison("", us, bare("18", kText, true))
+                        .measuring(allPreview)
+                        .over(pairs)
+                        .clicking(clicks)
+                        .inPhaseColumn("bare+set-up"));
+    table.push_back(Comparison("", us, ftview)
+                        .measuring({F::FirstFrame, F::Pss, F::Dirty, F::IdleWakeups})
+                        .over(pairs)
+                        .limit(F::IdleWakeups, 1.0));
     for (int length : {10, 100, 1000}) {
         std::string text;
         while (text.size() < static_cast<size_t>(length)) text += kText + std::string(" ");
         text.resize(length);
-        table.push_back({"growth: " + std::to_string(length) + " characters",
-                         fontglance("18", text),
-                         bare("18", text, true),
-                         {F::FirstFrame, F::Stamp},
-                         growthPairs,
-                         clicks,
-                         "",
-                         {"text length (characters)", std::to_string(length)}});
+        table.push_back(Comparison("growth: " + std::to_string(length) + " characters",
+                                   fontglance("18", text), bare("18", text, true))
+                            .measuring({F::FirstFrame, F::Stamp})
+                            .over(growthPairs)
+                            .clicking(clicks)
+                            .chartedAt("text length (characters)", std::to_string(length)));
     }
     for (const char* size : {"12", "48", "200"}) {
-        table.push_back({std::string("growth: ") + size + " pt",
-                         fontglance(size, kText),
-                         bare(size, kText, true),
-                         {F::FirstFrame, F::Stamp},
-                         growthPairs,
-                         clicks,
-                         "",
-                         {"point size", size}});
+        table.push_back(Comparison(std::string("growth: ") + size + " pt", fontglance(size, kText),
+                                   bare(size, kText, true))
+                            .measuring({F::FirstFrame, F::Stamp})
+                            .over(growthPairs)
+                            .clicking(clicks)
+                            .chartedAt("point size", size));
     }
     const std::string compat = SDL12_COMPAT_DIR;
     if (std::filesystem::exists(compat + "/libSDL-1.2.so.0")) {
@@ -564,59 +657,82 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
         // As fontglance runs there: SDL 2's software renderer unless told otherwise.
         Program onCompat = fontglance("18", kText, {{"LD_LIBRARY_PATH", compat}});
         onCompat.label = "sdl12-compat";
-        table.push_back({"",
-                         onCompat,
-                         classic,
-                         {F::FirstFrame, F::Pss},
-                         runtimePairs,
-                         0,
-                         "",
-                         {},
-                         {{F::FirstFrame, 1.5}, {F::Pss, 2.0}}});
+        table.push_back(Comparison("", onCompat, classic)
+                            .measuring({F::FirstFrame, F::Pss})
+                            .over(runtimePairs)
+                            .target(F::FirstFrame, 1.5)
+                            .target(F::Pss, 2.0));
         // SDL 2's own default: its accelerated (OpenGL) renderer behind the window.
         Program accelerated = fontglance(
             "18", kText, {{"LD_LIBRARY_PATH", compat}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}});
         accelerated.label = "sdl12-compat, SDL 2's default";
-        table.push_back({"", accelerated, classic, {F::FirstFrame, F::Pss}, runtimePairs});
-        table.push_back({"",
-                         onCompat,
-                         ftview,
-                         {F::IdleWakeups},
-                         runtimePairs,
-                         0,
-                         "",
-                         {},
-                         {},
-                         {{F::IdleWakeups, 1.0}}});
+        table.push_back(Comparison("", accelerated, classic)
+                            .measuring({F::FirstFrame, F::Pss})
+                            .over(runtimePairs));
+        table.push_back(Comparison("", onCompat, ftview)
+                            .measuring({F::IdleWakeups})
+                            .over(runtimePairs)
+                            .limit(F::IdleWakeups, 1.0));
     }
     // Whole dumps: in this process, dumpGlyphs against the bare loop of the
     // same calls; as programs, fontglance against ImageMagick.
     const PreviewOptions defaults;
-    table.push_back({"in-process",
-                     inProcess("dumpGlyphs", [=] { dumpGlyphs(font18, defaults); }),
-                     inProcess("bare loop", [=] { bareDump(font18); }),
-                     {F::DumpTime},
-                     pairs * 4});
-    table.push_back({"75 glyphs",
-                     {"fontglance", {FONTGLANCE_BIN, "-dump", fontPath()}},
-                     {"ImageMagick", magickDump()},
-                     {F::DumpTime},
-                     pairs});
+    table.push_back(Comparison("dump, in-process",
+                               inProcess("dumpGlyphs", [=] { dumpGlyphs(font18, defaults); }),
+                               inProcess("bare loop", [=] { bareDump(font18); }))
+                        .measuring({F::RunTime})
+                        .over(pairs * 4));
+    table.push_back(Comparison("dump, 75 glyphs",
+                               {"fontglance", {FONTGLANCE_BIN, "-dump", fontPath()}},
+                               {"ImageMagick", magickDump()})
+                        .measuring({F::RunTime})
+                        .over(pairs));
     // The font library keeps every glyph it renders until the font closes; the
     // dump empties that cache after each glyph, the bare loop does not.
     for (const int size : {18, 1000, 5000}) {
         const std::string pt = std::to_string(size);
         const std::string font = fontPath();
-        table.push_back({pt + " pt",
-                         {"fontglance", {FONTGLANCE_BIN, "-dump", font, pt}},
-                         inProcess("bare loop",
-                                   [=] {
-                                       TTF_Init();
-                                       bareDump(TTF_OpenFont(font.c_str(), size));
-                                   }),
-                         {F::DumpPeak},
-                         size == 5000 ? 1 : std::max(1, pairs / 10)});
+        table.push_back(Comparison("dump, " + pt + " pt",
+                                   {"fontglance", {FONTGLANCE_BIN, "-dump", font, pt}},
+                                   inProcess("bare loop",
+                                             [=] {
+                                                 TTF_Init();
+                                                 bareDump(TTF_OpenFont(font.c_str(), size));
+                                             }))
+                            .measuring({F::RunPeak})
+                            .over(size == 5000 ? 1 : std::max(1, pairs / 10)));
     }
+    // The preview as an image file: the same font, size and text; the others
+    // draw the text alone, fontglance its whole 640x480 frame.
+    const Program image = {"fontglance -o",
+                           {FONTGLANCE_BIN, "-o", "fontglance.png", fontPath(), "18", kText}};
+    const std::vector<Program> imagePeers = {
+        {"hb-view", {"/usr/bin/hb-view", "--font-size=18", "-o", "hb-view.png", fontPath(), kText}},
+        {"pango-view",
+         {"/usr/bin/pango-view", "-q", "--font=DejaVu Sans 18", "-o", "pango-view.png", "-t",
+          kText}},
+        {"ImageMagick",
+         {"/usr/bin/convert", "-font", fontPath(), "-pointsize", "18",
+          std::string("label:") + kText, "magick.png"}},
+    };
+    for (const Program& peer : imagePeers)
+        table.push_back(Comparison("image, 18 pt", image, peer)
+                            .measuring(whole)
+                            .over(pairs)
+                            .target(F::RunTime, 1.0)
+                            .target(F::RunPeak, 1.0));
+    // The font's facts: one face, and a collection of ten.
+    std::vector<std::pair<std::string, std::string>> infoFonts = {{"one face", fontPath()}};
+    const std::string collection = tenFaceCollection();
+    if (!collection.empty()) infoFonts.emplace_back("ten faces", collection);
+    for (const auto& [what, file] : infoFonts)
+        table.push_back(Comparison("facts, " + what,
+                                   {"fontglance -info", {FONTGLANCE_BIN, "-info", file}},
+                                   {"fc-query", {"/usr/bin/fc-query", file}})
+                            .measuring(whole)
+                            .over(pairs)
+                            .target(F::RunTime, 1.0)
+                            .target(F::RunPeak, 1.0));
     return table;
 }
 
@@ -697,6 +813,15 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<Comparison> table = comparisons(quick, font18);
+    bool refused = false;
+    for (const Comparison& c : table) {
+        const std::string why = refusalOf(c);
+        if (why.empty()) continue;
+        std::fprintf(stderr, "bench: %s against %s (%s) cannot be measured: %s\n",
+                     c.a.label.c_str(), c.b.label.c_str(), c.context.c_str(), why.c_str());
+        refused = true;
+    }
+    if (refused) return 1;
     int width = 0;
     for (const Comparison& c : table)
         for (const Figure f : c.figures) width = std::max(width, int(labelOf(c, f).size()));
