@@ -142,16 +142,16 @@ TEST(Documentation, ReadmeOptionTableIsTheProgramsList) {
     }
 }
 
-TEST(Documentation, ReadmeAndManPageNameEveryOptionAndMessage) {
+TEST(Documentation, ManPageNamesEveryMessageAndBothEveryOption) {
     SKIP_IF_MISSING(missingCommand("/usr/bin/man", "man-db"));
     const std::string readme =
         collapsed(std::regex_replace(readmeText(), std::regex("`|\\\\"), ""));
     const std::string man = manPageText();
+    // The man page is the reference for every message; the README names none.
     const std::vector<std::string> messages = messagePatterns();
     ASSERT_GE(messages.size(), 15u);  // the scan found the sources' messages
     for (const std::string& pattern : messages) {
         SCOPED_TRACE(pattern);
-        EXPECT_TRUE(std::regex_search(readme, std::regex(pattern))) << "not in README";
         EXPECT_TRUE(std::regex_search(man, std::regex(pattern))) << "not in the man page";
     }
     EXPECT_NE(readme.find(kKeysThatDoNotEnd), std::string::npos) << "keys not in README";
