@@ -205,7 +205,7 @@ TEST(FontLoad, LargestAcceptedSizeOpens) {
     TempDir cwd;
     const RunResult r = runLogged(cwd, {"-dump", kFont, "65535"}, "");
     // The font opens and is closed again; what its renders give is the dump's matter.
-    EXPECT_EQ(readLines(cwd / "calls.log"), resourceCalls(0));
+    EXPECT_EQ(readLines(cwd / "calls.log"), callsFreeing({}));
     EXPECT_EQ(r.err.find("Couldn't load"), std::string::npos) << r.err;
     EXPECT_EQ(r.status, 2);
 }
@@ -240,7 +240,7 @@ TEST(Signals, EndAPreviewByTheSignalAfterTheRelease) {
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), c.endsBy);
         EXPECT_EQ(app.err(), "");
-        EXPECT_EQ(readLines(cwd / "calls.log"), resourceCalls(3));
+        EXPECT_EQ(readLines(cwd / "calls.log"), callsFreeing(kPreviewImages));
     }
 }
 

@@ -2,6 +2,7 @@
 // program: every option of its list and every message in its sources.
 #include "fixtures.h"
 #include "options.h"
+#include "test_fonts.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -242,6 +243,21 @@ TEST(Documentation, PackageListIsTheReadmesAndTheBuildDepends) {
             << entry << " not in Build-Depends";
     }
     EXPECT_GE(listed, 10);  // the list was read
+}
+
+// The test fonts' packages are those ./test installs and the installed-fonts
+// pass reads: a font added to the table with a package of its own fails here
+// until the package is listed.
+TEST(TestFonts, EachPackageIsInTheFontPackageList) {
+    std::vector<std::string> listed;
+    for (const std::string& line : readLines(SOURCE_DIR "/tests/font_packages.txt"))
+        if (!line.empty() && line[0] != '#') listed.push_back(line);
+    ASSERT_FALSE(listed.empty());
+    for (const TestFont& f : testFonts()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), f.package), listed.end())
+            << f.package << " is not in tests/font_packages.txt";
+    }
 }
 
 // The completion's option lists held to the option table: every option is

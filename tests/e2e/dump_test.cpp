@@ -1,6 +1,7 @@
 // The glyph dump without a display: the files, their bytes, and every
 // failure to write them visible in the status and on standard error.
 #include "fixtures.h"
+#include "test_fonts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +20,11 @@ namespace {
 const std::string kFont = SANS_FONT;
 
 std::string glyphFile(int code) { return "glyph-" + std::to_string(code) + ".bmp"; }
+
+// A dump frees each glyph's image once it is written.
+std::vector<std::string> glyphImages(size_t count) {
+    return std::vector<std::string>(count, "glyph image");
+}
 
 std::vector<std::string> allGlyphFiles() {
     std::vector<std::string> names;
@@ -342,7 +348,7 @@ TEST(GlyphDump, FailedRendersAreReportedAndTheRestWritten) {
         EXPECT_EQ(r.err, expectedErr);
         EXPECT_EQ(listDir(dir.path()), files);
         EXPECT_EQ(readLines(dir / "calls.log"),
-                  resourceCalls(static_cast<int>(kDumpedGlyphs - failed.size())));
+                  callsFreeing(glyphImages(kDumpedGlyphs - failed.size())));
         if (c.settings.size == 18 && c.settings.outline == 0)
             expectGlyphFiles(dir, c.settings, failed);
     }
@@ -368,7 +374,7 @@ TEST(GlyphDump, InterruptionStopsBeforeTheNextGlyph) {
         std::vector<std::string> files = {"calls.log", "glyph-48.bmp", "glyph-49.bmp"};
         if (!renderFails) files.push_back("glyph-50.bmp");
         EXPECT_EQ(listDir(dir.path()), files);
-        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(renderFails ? 2 : 3));
+        EXPECT_EQ(readLines(dir / "calls.log"), callsFreeing(glyphImages(renderFails ? 2 : 3)));
         std::vector<int> notWritten;
         for (int code = renderFails ? 50 : 51; code <= kLastDumpedCode; ++code)
             notWritten.push_back(code);
@@ -380,7 +386,7 @@ TEST(GlyphDump, ReleasesEveryImageAndThenTheFontAndLibraries) {
     TempDir dir;
     const std::string log = dir / "calls.log";
     ASSERT_EQ(Dump(dir, {kFont}).logging(log).run().status, 0);
-    EXPECT_EQ(readLines(log), resourceCalls(static_cast<int>(kDumpedGlyphs)));
+    EXPECT_EQ(readLines(log), callsFreeing(glyphImages(kDumpedGlyphs)));
 }
 
 }  // namespace
@@ -604,8 +610,8 @@ TEST(GlyphDump, HoldsOneGlyphAtATime) {
 // Bitmap fonts that the library asks for a size FreeType refuses come out as
 // images of nothing although their metrics have ink.
 TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
-    const std::string font = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
-    SKIP_IF_MISSING(missingFile(font, "fonts-terminus-otb"));
+    SKIP_IF_MISSING(missingFonts({"terminus", "tex blanks"}));
+    const std::string font = fontFile("terminus");
     TempDir dir;
     const RunResult r = Dump(dir, {font}).run();
     EXPECT_EQ(r.status, 2);
@@ -617,8 +623,7 @@ TEST(GlyphDump, EmptyImagesOfGlyphsWithInkAreFailures) {
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     // A TeX font that lacks many of the codes 48 to 122: their missing glyph is
     // rightly blank, and every file is written.
-    const std::string blanks = "/usr/share/fonts/truetype/jsmath/jsMath-eufm10.ttf";
-    SKIP_IF_MISSING(missingFile(blanks, "fonts-jsmath"));
+    const std::string blanks = fontFile("tex blanks");
     TempDir tex;
     const RunResult t = Dump(tex, {blanks, "18"}).run();
     EXPECT_EQ(t.status, 0);

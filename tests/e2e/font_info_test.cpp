@@ -2,6 +2,7 @@
 // the faces' names, fontTools' best cmap for the characters, the preview's own
 // report line for the height, Unicode's data files for the block table.
 #include "fixtures.h"
+#include "test_fonts.h"
 #include "unicode_coverage.h"
 
 #include <gtest/gtest.h>
@@ -16,32 +17,22 @@
 namespace {
 
 const std::string kFont = SANS_FONT;
-const std::string kCollection = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const std::string kCollection = fontFile("collection");
 
-struct InstalledFont {
-    std::string path;
-    std::string package;
-    bool sfnt;  // TrueType or OpenType: fontTools reads its cmap
+// One of each kind: a collection, PCF, Type 1, OTB, TrueType, OpenType/CFF, a
+// variable font; sfnt: TrueType or OpenType, whose cmap fontTools reads.
+struct InfoFont {
+    std::string name;
+    bool sfnt;
 };
+const std::vector<InfoFont> kFonts = {{"sans", true},    {"collection", true}, {"pcf", false},
+                                      {"type 1", false}, {"terminus", false},  {"otf", true},
+                                      {"variable", true}};
 
-// One of each kind the issue names: a collection, PCF, Type 1, OTB, TrueType, OpenType/CFF.
-const std::vector<InstalledFont> kFonts = {
-    {SANS_FONT, "fonts-dejavu-core", true},
-    {kCollection, "fonts-wqy-microhei", true},
-    {"/usr/share/fonts/X11/misc/9x15-ISO8859-1.pcf.gz", "xfonts-base", false},
-    {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", "fonts-urw-base35", false},
-    {"/usr/share/fonts/opentype/terminus/terminus-bold.otb", "fonts-terminus-otb", false},
-    {"/usr/share/fonts/truetype/adf/AccanthisADFStd-Regular.otf", "fonts-adf-accanthis", true},
-    {"/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", "fonts-inter-variable", true},
-};
-
-std::string missingFonts() {
-    std::string missing;
-    for (const InstalledFont& f : kFonts) {
-        const std::string gone = missingFile(f.path, f.package);
-        if (!gone.empty()) missing += (missing.empty() ? "" : ", ") + gone;
-    }
-    return missing;
+std::string missingInfoFonts() {
+    std::vector<std::string> names;
+    for (const InfoFont& f : kFonts) names.push_back(f.name);
+    return missingFonts(names);
 }
 
 using Facts = std::vector<std::pair<std::string, std::string>>;
@@ -86,22 +77,23 @@ std::vector<std::pair<std::string, std::string>> ftdumpNames(const std::string& 
 
 TEST(FontInfo, FacesAndNamesAreFreeTypesOwn) {
     SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"));
-    SKIP_IF_MISSING(missingFonts());
-    for (const InstalledFont& f : kFonts) {
-        SCOPED_TRACE(f.path);
-        const auto names = ftdumpNames(f.path);
+    SKIP_IF_MISSING(missingInfoFonts());
+    for (const InfoFont& font : kFonts) {
+        const std::string path = fontFile(font.name);
+        SCOPED_TRACE(path);
+        const auto names = ftdumpNames(path);
         ASSERT_FALSE(names.empty());
-        const RunResult whole = info({f.path});
+        const RunResult whole = info({path});
         ASSERT_EQ(whole.status, 0) << whole.err;
         EXPECT_EQ(whole.err, "");
         const Facts facts = factsOf(whole.out);
-        EXPECT_EQ(fact(facts, "file"), f.path);
+        EXPECT_EQ(fact(facts, "file"), path);
         EXPECT_EQ(fact(facts, "faces"), std::to_string(names.size()));
         for (size_t i = 0; i < names.size(); ++i) {
             SCOPED_TRACE(i);
             const auto& [family, style] = names[i];
             EXPECT_EQ(fact(facts, "face " + std::to_string(i)), family + " " + style);
-            const Facts face = factsOf(info({"-index", std::to_string(i), f.path}).out);
+            const Facts face = factsOf(info({"-index", std::to_string(i), path}).out);
             EXPECT_EQ(fact(face, "index"), std::to_string(i));
             EXPECT_EQ(fact(face, "family"), family);
             EXPECT_EQ(fact(face, "style"), style);
@@ -128,7 +120,7 @@ std::vector<unsigned> bestCmapCodes(const std::string& path, int face) {
 
 TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
     SKIP_IF_MISSING(whyNoFontTools());
-    SKIP_IF_MISSING(missingFonts());
+    SKIP_IF_MISSING(missingInfoFonts());
     // Latin, Latin-1, a euro sign, a check mark, a CJK ideograph, Devanagari
     // and a repeat, in UTF-8.
     const std::string text =
@@ -136,8 +128,8 @@ TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
         "A";
     const std::vector<unsigned> characters = {'A', 0xE9, 0x20AC, 0x2713, 0x5B57, 0x0915, 0xE9, 'A'};
     std::vector<std::pair<std::string, int>> faces;
-    for (const InstalledFont& f : kFonts)
-        if (f.sfnt) faces.emplace_back(f.path, 0);
+    for (const InfoFont& f : kFonts)
+        if (f.sfnt) faces.emplace_back(fontFile(f.name), 0);
     faces.emplace_back(kCollection, 1);
     for (const auto& [path, face] : faces) {
         SCOPED_TRACE(path + ":" + std::to_string(face));
@@ -178,13 +170,13 @@ TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
 
 // The height is the report line's font height, at the same size and options.
 TEST(FontInfo, HeightIsTheReportLinesAtTheSameSizeAndOptions) {
-    SKIP_IF_MISSING(missingFonts());
+    SKIP_IF_MISSING(missingInfoFonts());
     const std::vector<std::vector<std::string>> cases = {
         {kFont},
         {"-b", "-i", kFont, "24"},
         {"-outline", "3", "-hintmono", kFont, "72"},
         {"-index", "1", kCollection, "30"},
-        {kFonts[2].path, "1"},
+        {fontFile("pcf"), "1"},
     };
     TempDir dir;
     for (const std::vector<std::string>& args : cases) {
@@ -266,7 +258,7 @@ TEST(FontInfo, ControlCharactersInNamesShowAsQuestionMarks) {
 
 // The keys, in their order, as README and the man page list them.
 TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
-    SKIP_IF_MISSING(missingFile(kCollection, "fonts-wqy-microhei"));
+    SKIP_IF_MISSING(missingFonts({"collection"}));
     const RunResult r = info({"-utf8", kCollection, "18", "A\xe2\x82\xac"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> keys;

@@ -2,12 +2,19 @@
 // library renders it, is its glyphs' own images placed where the rule puts
 // them (rows outside the image skipped, a start left of it running into the
 // row above), and the rule refuses exactly the texts whose glyphs would write
-// left of the image.
+// left of the image. Then the rule's refusals and what it lets through, from
+// the command line, also under memcheck.
+#include "damaged_fonts.h"
 #include "fixtures.h"
+#include "test_fonts.h"
 #include "text_encoding.h"
 #include "text_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
 
 #include <string>
 #include <vector>
@@ -186,6 +193,129 @@ TEST_F(Layout, GlyphThatCannotBeRenderedAloneCountsAsWriting) {
         EXPECT_EQ(r.err, aloneFails
                              ? "Couldn't render text: a glyph would be drawn outside the image\n"
                              : "SDL_PullEvent() error: injected SDL_WaitEvent\n");
+    }
+}
+
+const std::string kDseg = fontFile("segment display");
+const std::string kTexSymbols = fontFile("tex symbols");
+const std::string kTerminus = fontFile("terminus");
+const std::string kTexSmall = fontFile("tex small");
+const std::string kRomanKana = fontFile("roman kana");
+
+// Previews that end at their first wait (made to fail), so that a run that
+// draws ends with 0 after the report line.
+struct LayoutRow {
+    std::string name;
+    std::vector<std::string> args;
+    bool drawn;  // the report line comes, status 0
+    std::string err;
+    std::vector<std::string> freed;  // in order; none: no caption drawn either
+    std::string fail = "";           // calls made to fail before the first wait
+};
+
+// The fonts of the layout rows.
+std::string missingLayoutFonts() {
+    return missingFonts({"segment display", "tex symbols", "terminus", "tex small", "roman kana"});
+}
+
+std::vector<LayoutRow> layoutRows(const std::string& noAdvances, const std::string& noHeight) {
+    const std::string outside = "Couldn't render text: a glyph would be drawn outside the image\n";
+    return {
+        // Every pen stays at 0; "AV" kerns the second glyph left of the image,
+        // and "Fo" of the caption too.
+        {"no advances, kerned", {noAdvances, "24", "AV"}, false, outside, {}},
+        {"no advances, unkerned", {"-nokerning", noAdvances, "24", "AV"}, true, "", kPreviewImages},
+        // Zero-advance glyphs on purpose: the display font's "." sits on the
+        // digit before it, the TeX font's "6" and "7" are combining symbols.
+        {"segment display", {kDseg, "24", "12:34.56"}, true, "", kPreviewImages},
+        {"segment display, a dot first", {kDseg, "24", ".5"}, true, "", kPreviewImages},
+        {"TeX symbols", {kTexSymbols}, true, "", kPreviewImages},
+        {"TeX symbols, zero-advance digits", {kTexSymbols, "8", "67"}, true, "", kPreviewImages},
+        // A bitmap font the library asks for a size it cannot draw: blank
+        // glyphs are refused, while an underline's ink is drawn.
+        {"empty bitmap text",
+         {kTerminus},
+         false,
+         "Couldn't render text: the font library drew an empty image\n",
+         {"caption", "renderer's image"}},
+        {"empty bitmap text, underlined", {"-u", kTerminus}, true, "", kPreviewImages},
+        // An image that cannot be read cannot be judged blank: it is drawn.
+        {"empty bitmap text, its pixels unreadable",
+         {kTerminus},
+         true,
+         "",
+         kPreviewImages,
+         "SDL_LockSurface,"},
+        // Blank rightly: a space has no ink, nor a character the font lacks,
+        // drawn as a bitmap font's blank missing glyph; a font 3 pixels high
+        // may draw its glyphs as nothing.
+        {"a space", {SANS_FONT, "24", " "}, true, "", kPreviewImages},
+        {"a character a bitmap font lacks",
+         {"-utf8", kRomanKana, "13", "\xe4\xb8\x80"},
+         true,
+         "",
+         kPreviewImages},
+        {"TeX symbols at 1 pt", {kTexSmall, "1"}, true, "", kPreviewImages},
+        // No height: no image the library could draw into.
+        {"a font of no height", {noHeight, "24", "Hello"}, false, outside, {}},
+    };
+}
+
+TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
+    SKIP_IF_MISSING(missingLayoutFonts());
+    TempDir dir;
+    for (const LayoutRow& row : layoutRows(noAdvancesFont(dir), noHeightFont(dir))) {
+        SCOPED_TRACE(row.name);
+        ChildProcess::Options run = fontglanceRun(row.args);
+        injectFaults(run, row.fail + "SDL_WaitEvent", dir / "calls.log");
+        std::remove((dir / "calls.log").c_str());
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, row.drawn ? 0 : 2);
+        EXPECT_EQ(r.err, row.drawn ? "SDL_PullEvent() error: injected SDL_WaitEvent\n" : row.err);
+        if (row.drawn)
+            EXPECT_TRUE(std::regex_match(
+                r.out, std::regex("Font is generally [0-9]+ big, and string is [0-9]+ big\n")));
+        else
+            EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readLines(dir / "calls.log"), callsFreeing(row.freed));
+    }
+    // The dump renders glyphs one by one, without kerning: all 75 are written.
+    TempDir out;
+    EXPECT_EQ(Dump(out, {noAdvancesFont(dir)}).run().status, 0);
+    EXPECT_EQ(listDir(out.path()).size(), kDumpedGlyphs);
+}
+
+// What the library draws of fonts with zero advances, damaged or meant, makes
+// no invalid access: the layout check refuses exactly what would.
+TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
+    if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
+    SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"));
+    SKIP_IF_MISSING(missingLayoutFonts());
+    TempDir dir;
+    const std::string noAdvances = noAdvancesFont(dir);
+    const std::string damagedPath = dir / "damaged.ttf";
+    struct Run {
+        std::vector<std::string> args;
+        std::string bytes;  // written to damagedPath first, when not empty
+    };
+    std::vector<Run> runs;
+    for (const LayoutRow& row : layoutRows(noAdvances, noHeightFont(dir)))
+        runs.push_back({row.args, ""});
+    for (const char* size : {"8", "18", "72"})
+        for (const char* text : {"The quick brown fox jumped over the lazy dog", "0123456789:.-!"})
+            for (const char* style : {"-b", "-solid"})
+                runs.push_back({{style, noAdvances, size, text}, ""});
+    for (const auto& [label, bytes] : damaged("first tables"))
+        runs.push_back({{damagedPath, "18", label}, bytes});
+    for (const Run& r : runs) {
+        SCOPED_TRACE(::testing::PrintToString(r.args));
+        if (!r.bytes.empty()) writeFile(damagedPath, r.bytes);
+        ChildProcess::Options run = fontglanceRun(r.args);
+        injectFaults(run, "SDL_WaitEvent", "");
+        ChildProcess app(underMemcheck(run));
+        const int status = app.wait(std::chrono::seconds(120));
+        EXPECT_TRUE(status == 0 || status == 2) << status << "\n" << app.err();
+        EXPECT_EQ(app.err().find("=="), std::string::npos) << app.err();
     }
 }
 

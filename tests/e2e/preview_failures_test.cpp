@@ -45,11 +45,11 @@ struct Row {
         out = std::move(line);
         return *this;
     }
-    // The status, standard error and the surfaces freed before the release.
-    Row& endingWith(int exitStatus, std::string message, int freed) {
+    // The status, standard error and the images freed, in order, before the release.
+    Row& endingWith(int exitStatus, std::string message, std::vector<std::string> images) {
         status = exitStatus;
         err = std::move(message);
-        surfacesFreed = freed;
+        freed = std::move(images);
         return *this;
     }
 
@@ -61,7 +61,7 @@ struct Row {
     std::string out;
     std::string err;
     int status = 0;
-    int surfacesFreed = 0;
+    std::vector<std::string> freed;
 };
 
 TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
@@ -77,18 +77,18 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
     auto notRendered = [](const std::string& renderer, const std::string& nth) {
         return Row("no image from " + renderer)
             .failing(renderer + nth)
-            .endingWith(2, "Couldn't render text: injected " + renderer + "\n", 1);
+            .endingWith(2, "Couldn't render text: injected " + renderer + "\n", {"caption"});
     };
     auto unicode = [](const std::string& name, const std::string& text) {
         return Row(name).withOptions({"-unicode"}).withText(text);
     };
     auto utf8 = [&](const std::string& name, const std::string& text) {
-        return Row(name).withOptions({"-utf8"}).withText(text).endingWith(1, badUtf8, 1);
+        return Row(name).withOptions({"-utf8"}).withText(text).endingWith(1, badUtf8, {"caption"});
     };
     const std::vector<Row> rows = {
         Row("mode refused")
             .failing("SDL_SetVideoMode")
-            .endingWith(2, "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode\n", 0),
+            .endingWith(2, "Couldn't set 640x480x8 video mode: injected SDL_SetVideoMode\n", {}),
         notRendered("TTF_RenderText_Shaded", ":2"),
         notRendered("TTF_RenderText_Solid", ":2").withOptions({"-solid"}),
         notRendered("TTF_RenderUTF8_Shaded", "").withOptions({"-utf8"}),
@@ -96,39 +96,43 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
         Row("first blit fails")
             .failing("SDL_UpperBlit:2")
             .reporting(hello)
-            .endingWith(2, "Couldn't blit text to display: injected SDL_UpperBlit\n", 2),
-        Row("wait fails").failing("SDL_WaitEvent").reporting(hello).endingWith(0, pullError, 3),
+            .endingWith(2, "Couldn't blit text to display: injected SDL_UpperBlit\n",
+                        {"caption", "renderer's image"}),
+        Row("wait fails")
+            .failing("SDL_WaitEvent")
+            .reporting(hello)
+            .endingWith(0, pullError, kPreviewImages),
         Row("caption not rendered")
             .failing("TTF_RenderText_Shaded:1,SDL_WaitEvent")
             .reporting(hello)
-            .endingWith(0, pullError, 2),
+            .endingWith(0, pullError, {"renderer's image", "stamp"}),
         unicode("converter cannot open", "Hello")
             .failing("iconv_open")
             .inLocale("C.UTF-8")
-            .endingWith(1, "Couldn't open iconv: Invalid argument\n", 1),
+            .endingWith(1, "Couldn't open iconv: Invalid argument\n", {"caption"}),
         // The locale's own name for its charset, then the empty name: the
         // title's converter was the first opened.
         unicode("converter opens on the second name", "Hello")
             .failing("iconv_open:2,SDL_WaitEvent")
             .reporting(hello)
-            .endingWith(0, pullError, 3),
+            .endingWith(0, pullError, kPreviewImages),
         unicode("byte invalid in UTF-8 locale", "ab\xff")
             .inLocale("C.UTF-8")
-            .endingWith(1, ilseq, 1),
+            .endingWith(1, ilseq, {"caption"}),
         unicode("non-ASCII in C locale",
                 "Gr\xc3\xbc\xc3\x9f"
                 "e")
-            .endingWith(1, ilseq, 1),
+            .endingWith(1, ilseq, {"caption"}),
         // setlocale fails, the C locale stays, and its ASCII has no byte E9.
         unicode("locale that does not exist", "caf\xe9")
             .inLocale("xx_XX.NOSUCH")
-            .endingWith(1, ilseq, 1),
+            .endingWith(1, ilseq, {"caption"}),
         unicode("conversion fills 2048 bytes", std::string(1022, 'a'))
             .failing("SDL_WaitEvent")
             .reporting(reportFor(longUnits))
-            .endingWith(0, pullError, 3),
+            .endingWith(0, pullError, kPreviewImages),
         unicode("conversion needs 2050 bytes", std::string(1023, 'a'))
-            .endingWith(1, "Couldn't use iconv: Argument list too long\n", 1),
+            .endingWith(1, "Couldn't use iconv: Argument list too long\n", {"caption"}),
         utf8("UTF-8 lead without continuation",
              "\xe2"
              "AB"),
@@ -142,7 +146,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
              "e")
             .failing("SDL_WaitEvent")
             .reporting(reportFor({'G', 'r', 0xFC, 0xDF, 'e', 0}))
-            .endingWith(0, pullError, 3),
+            .endingWith(0, pullError, kPreviewImages),
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -157,7 +161,7 @@ TEST(PreviewFailures, EachEndsWithItsMessageStatusAndRelease) {
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.out(), row.out);
         EXPECT_EQ(app.err(), row.err);
-        EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(row.surfacesFreed));
+        EXPECT_EQ(readLines(dir / "calls.log"), callsFreeing(row.freed));
     }
 }
 
@@ -171,8 +175,8 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
         std::vector<std::string> args;
         std::string err;
         int status;
-        int surfacesFreed;      // -1: not examined
-        std::string fail = "";  // calls failed besides the wait
+        std::vector<std::string> freed;  // in order; "not examined" alone: not examined
+        std::string fail = "";           // calls failed besides the wait
     };
     const std::vector<Case> cases = {
         // Buffered into a file: the flush before waiting is what fails.
@@ -182,7 +186,7 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
          {kFont},
          "Couldn't write report line: No space left on device\n",
          2,
-         3},
+         kPreviewImages},
         // A warning between the line and the flush leaves the line to the flush.
         {"full output after a warning",
          "/dev/full",
@@ -191,7 +195,7 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
          "Warning: Couldn't set text colorkey: injected SDL_SetColorKey\n"
          "Couldn't write report line: No space left on device\n",
          2,
-         3,
+         kPreviewImages,
          "SDL_SetColorKey,"},
         {"closed output",
          "",
@@ -199,8 +203,8 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
          {kFont},
          "Couldn't write report line: Bad file descriptor\n",
          2,
-         2},
-        {"closed input and error", "", {0, 2}, {kFont}, "", 0, 3},
+         {"caption", "renderer's image"}},
+        {"closed input and error", "", {0, 2}, {kFont}, "", 0, kPreviewImages},
         // 33759 pixels high: more than a short holds.
         {"tall text",
          "",
@@ -208,7 +212,7 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
          {kFont, "29000", "."},
          "SDL_PullEvent() error: injected SDL_WaitEvent\n",
          0,
-         -1},
+         {"not examined"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,8 +224,8 @@ TEST(ReportLine, LostLineEndsTheRunAndTallImagesPrintTheirHeight) {
         ChildProcess app(run);
         EXPECT_EQ(app.wait(std::chrono::seconds(60)), c.status);
         EXPECT_EQ(app.err(), c.err);
-        if (c.surfacesFreed >= 0) {
-            EXPECT_EQ(readLines(dir / "calls.log"), resourceCalls(c.surfacesFreed));
+        if (c.freed != std::vector<std::string>{"not examined"}) {
+            EXPECT_EQ(readLines(dir / "calls.log"), callsFreeing(c.freed));
         }
         if (c.stdoutFile.empty() && c.closed != std::vector<int>{1}) {
             const int size = c.args.size() > 1 ? std::stoi(c.args[1]) : 18;

@@ -5,6 +5,7 @@
 #include "image_files.h"
 #include "preview_expect.h"
 #include "preview_session.h"
+#include "test_fonts.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,8 @@ class Preview : public DisplayTest {};
 
 const std::string kFont = SANS_FONT;
 const char* const kDefaultText = "The quick brown fox jumped over the lazy dog";
-// A whole preview: the caption image and the renderer's image after conversion
-// are freed on the way; shutdown frees the stamp, then the font and libraries.
-const std::vector<std::string> kPreviewCalls = resourceCalls(3);
+// A whole preview's calls, in order.
+const std::vector<std::string> kPreviewCalls = callsFreeing(kPreviewImages);
 
 #define EXPECT_FRAME(window, expected)                                                  \
     do {                                                                                \
@@ -190,23 +190,14 @@ TEST_F(Preview, FirstFrameForEachLook) {
          with([](TextLook&) {}),
          "12:34.56",
          {},
-         "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
-        {"TeX symbols", {}, TextLook{}, nullptr, {}, "/usr/share/fonts/truetype/lyx/cmsy10.ttf"},
-        {"bitmap font",
-         {},
-         TextLook{},
-         "Hello",
-         {},
-         "/usr/share/fonts/X11/misc/9x15-ISO8859-1.pcf.gz"},
+         fontFile("segment display")},
+        {"TeX symbols", {}, TextLook{}, nullptr, {}, fontFile("tex symbols")},
+        {"bitmap font", {}, TextLook{}, "Hello", {}, fontFile("pcf")},
     };
     // The rows whose font package is missing are left out, and said at the end.
     std::string missing;
     for (const FirstFrame& c : cases) {
-        const char* package = c.fontPath.find("/dseg/") != std::string::npos   ? "fonts-dseg"
-                              : c.fontPath.find("/lyx/") != std::string::npos  ? "fonts-lyx"
-                              : c.fontPath.find("/misc/") != std::string::npos ? "xfonts-base"
-                                                                               : "";
-        const std::string gone = *package != '\0' ? missingFile(c.fontPath, package) : "";
+        const std::string gone = missingFontFile(c.fontPath);
         if (gone.empty())
             expectFirstFrame(x, c, true);
         else
@@ -871,7 +862,7 @@ TEST_F(StampTest, FailedDisplayConversionKeepsTheRenderersImage) {
     endWithKey();
     EXPECT_EQ(app_->err(), "");
     // No converted copy: the renderer's image is the stamp, so one free fewer.
-    EXPECT_EQ(readLines(dir_ / "calls.log"), resourceCalls(2));
+    EXPECT_EQ(readLines(dir_ / "calls.log"), callsFreeing({"caption", "stamp"}));
 }
 
 }  // namespace

@@ -284,9 +284,11 @@ std::string reportLine(TTF_Font* font, SDL_Surface* image) {
            std::to_string(image->h) + " big\n";
 }
 
-std::vector<std::string> resourceCalls(int surfacesFreed) {
+const std::vector<std::string> kPreviewImages = {"caption", "renderer's image", "stamp"};
+
+std::vector<std::string> callsFreeing(const std::vector<std::string>& images) {
     std::vector<std::string> calls = {"SDL_Init", "TTF_Init", "TTF_OpenFont"};
-    calls.insert(calls.end(), surfacesFreed, "SDL_FreeSurface");
+    calls.insert(calls.end(), images.size(), "SDL_FreeSurface");
     calls.insert(calls.end(), {"TTF_CloseFont", "TTF_Quit", "SDL_Quit"});
     return calls;
 }

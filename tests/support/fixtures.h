@@ -180,9 +180,14 @@ void applyFontSettings(TTF_Font* font, const FontSettings& s);
 // The preview's report line for a font and the renderer's image of its text.
 std::string reportLine(TTF_Font* font, SDL_Surface* image);
 
-// The calls a run that got as far as the font makes: start-up, the surfaces it
-// frees, then the font and both libraries released.
-std::vector<std::string> resourceCalls(int surfacesFreed);
+// The calls a run that got as far as the font logs, in order: its start-up,
+// one SDL_FreeSurface for each image named (in the order freed), then the font
+// and both libraries released.
+std::vector<std::string> callsFreeing(const std::vector<std::string>& images);
+
+// What a whole preview frees: the caption once drawn, the renderer's image
+// once converted, the stamp at shutdown.
+extern const std::vector<std::string> kPreviewImages;
 
 // The run under valgrind's memcheck: status 99 on an invalid access, a use of
 // an uninitialised value or a definite leak; suppressed is only what a library

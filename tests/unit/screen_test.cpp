@@ -1,6 +1,4 @@
-// The arithmetic and checks of the preview, without a display.
-#include "event_loop.h"
-#include "sample_text.h"
+// The palette, the caption and the window title, without a display.
 #include "screen.h"
 #include "text_encoding.h"
 
@@ -79,48 +77,6 @@ TEST(WindowTitle, FileNameInUtf8AndThePointSize) {
     EXPECT_EQ(windowTitle("dir/\xe9.ttf", 7, 0), "\xef\xbf\xbd.ttf 7 pt - fontglance");
     EXPECT_EQ(windowTitle("/f/NotoSansCJK-Regular.ttc", 24, 2),
               "NotoSansCJK-Regular.ttc:2 24 pt - fontglance");
-}
-
-TEST(Centring, TruncatesTowardZeroAndCarriesTheSize) {
-    struct Case {
-        int imageW, imageH, x, y;
-    };
-    const std::vector<Case> cases = {
-        {100, 30, 270, 225}, {101, 31, 269, 224},
-        {640, 480, 0, 0},    {701, 20, -30, 230},  // -30.5 truncates to -30, not -31
-        {702, 481, -31, 0},                        // -0.5 truncates to 0
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.imageW);
-        const SDL_Rect r = centredRect(640, 480, c.imageW, c.imageH);
-        EXPECT_EQ(r.x, c.x);
-        EXPECT_EQ(r.y, c.y);
-        EXPECT_EQ(r.w, c.imageW);
-        EXPECT_EQ(r.h, c.imageH);
-    }
-}
-
-TEST(StampRect, CentresOnThePointer) {
-    SDL_Rect r = stampRect(0, 0, 101, 31);
-    EXPECT_EQ(r.x, -50);
-    EXPECT_EQ(r.y, -15);
-    EXPECT_EQ(r.w, 101);
-    EXPECT_EQ(r.h, 31);
-    r = stampRect(639, 479, 100, 30);
-    EXPECT_EQ(r.x, 589);
-    EXPECT_EQ(r.y, 464);
-}
-
-TEST(EndingKeys, ModifiersLocksAndNamelessKeysAloneDoNotEnd) {
-    for (const SDLKey key : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT,
-                             SDLK_LMETA, SDLK_RMETA, SDLK_LSUPER, SDLK_RSUPER, SDLK_MODE,
-                             SDLK_COMPOSE, SDLK_CAPSLOCK, SDLK_NUMLOCK, SDLK_SCROLLOCK})
-        EXPECT_FALSE(keyEndsPreview(key, 50)) << key;
-    EXPECT_FALSE(keyEndsPreview(SDLK_UNKNOWN, 0));   // sdl12-compat's Compose
-    EXPECT_TRUE(keyEndsPreview(SDLK_UNKNOWN, 191));  // classic SDL's media keys
-    for (const SDLKey key : {SDLK_a, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_F1, SDLK_F15,
-                             SDLK_KP0, SDLK_UP, SDLK_HELP, SDLK_MENU, SDLK_TAB, SDLK_BACKSPACE})
-        EXPECT_TRUE(keyEndsPreview(key, 0)) << key;
 }
 
 }  // namespace
