@@ -10,8 +10,7 @@
 constexpr int kFirstGlyphCode = 48;
 constexpr int kLastGlyphCode = 122;
 
-// The name of the file a glyph is written to, in the current directory.
-std::string glyphFileName(int code);
+std::string glyphFileName(int code);  // "glyph-<code>.bmp"
 
 // Writes each glyph of kFirstGlyphCode..kLastGlyphCode to its file in the
 // current directory, each file replaced whole or not at all. Reports each

@@ -86,7 +86,7 @@ struct OptionHelp {
 };
 const std::vector<OptionHelp>& optionHelp();
 
-// --help or --version as the only argument; any other command line is parsed.
+// Only as the only argument; with anything else they are usage failures.
 enum class InfoRequest { None, Help, Version };
 InfoRequest infoRequestFor(int argc, char** argv);
 

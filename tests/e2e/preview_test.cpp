@@ -485,7 +485,7 @@ TEST_F(Preview, ClosedStandardErrorAndAWarningEndCleanly) {
     EXPECT_FALSE(preview.app().hung());
 }
 
-// A Compose table the user chose is theirs: Xlib reads it as before. A FIFO
+// A Compose table the user chose is theirs: Xlib reads it as it would for any program. A FIFO
 // shows the read: the preview cannot go on until the test writes the table.
 TEST_F(Preview, UsersComposeFileIsRead) {
     XServer x;
