@@ -1,6 +1,7 @@
 #include "font_info.h"
 
 #include "sample_text.h"
+#include "shutdown.h"
 #include "standard_streams.h"
 #include "text_encoding.h"
 #include "text_layout.h"
@@ -67,5 +68,7 @@ int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
     }
     addFact(facts, "text", std::to_string(characters.size()) + " characters");
     addFact(facts, "missing", codePointList(missingCharacters(characters, provided)));
+    // A signal during the work: the run ends by it, with nothing half said.
+    endPreviewIfInterrupted();
     return printInfoText(facts);
 }

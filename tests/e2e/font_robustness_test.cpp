@@ -114,10 +114,45 @@ void expectPreviewEndsCleanly(const std::string& font) {
         << messages[0];
 }
 
+// -info prints its facts, one "key: value" a line, or ends with 2 and the one
+// load message; -o writes its image, or ends with 2 and one message, no file.
+void expectInfoAndImageEndCleanly(const std::string& font) {
+    ChildProcess info(fontglanceRun({"-info", font}, ""));
+    const int status = info.wait(runLimit());
+    ASSERT_FALSE(info.hung()) << "-info hung";
+    ASSERT_EQ(info.signal(), 0) << "-info ended by signal " << info.signal() << ": " << info.err();
+    if (status == 0) {
+        EXPECT_TRUE(lines(info.err()).empty()) << info.err();
+        for (const std::string& line : lines(info.out()))
+            EXPECT_TRUE(std::regex_match(line, std::regex("[a-z][^:]*: .*"))) << line;
+        EXPECT_EQ(lines(info.out()).back().rfind("missing: ", 0), 0u) << info.out();
+    } else {
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(info.out(), "");
+        const std::vector<std::string> messages = lines(info.err());
+        ASSERT_EQ(messages.size(), 1u) << info.err();
+        EXPECT_EQ(messages[0].rfind("Couldn't load 18 pt font from ", 0), 0u) << messages[0];
+    }
+    TempDir dir;
+    ChildProcess image(Dump(dir, {font}).making({"-o", "x.png"}).onDriver("").options());
+    const int wrote = image.wait(runLimit());
+    ASSERT_FALSE(image.hung()) << "-o hung";
+    ASSERT_EQ(image.signal(), 0) << "-o ended by signal " << image.signal() << ": " << image.err();
+    if (wrote == 0) {
+        EXPECT_TRUE(lines(image.err()).empty()) << image.err();
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"x.png"});
+    } else {
+        EXPECT_EQ(wrote, 2) << image.err();
+        EXPECT_EQ(lines(image.err()).size(), 1u) << image.err();
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+}
+
 void expectFontEndsCleanly(const std::string& path, const std::string& label) {
     SCOPED_TRACE(label);
     expectDumpEndsCleanly(path);
     expectPreviewEndsCleanly(path);
+    expectInfoAndImageEndCleanly(path);
 }
 
 class DamagedFont : public ::testing::TestWithParam<std::string> {};
