@@ -256,16 +256,7 @@ TEST(GlyphDump, DirectoryTheUserCannotWriteIsReportedForEachGlyph) {
     SKIP_IF_MISSING(geteuid() != 0 ? "root (setpriv --reuid needs it)" : "");
     TempDir dir, bin;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
-    // A copy the unprivileged user can reach, wherever the build tree is.
-    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
-    writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
-    ASSERT_EQ(chmod((bin / "fontglance").c_str(), 0755), 0);
-    ChildProcess::Options run = Dump(dir, {kFont}).options();
-    run.program = "/usr/bin/setpriv";
-    run.argv[0] = bin / "fontglance";
-    run.argv.insert(run.argv.begin(),
-                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    const RunResult r = runToEnd(run);
+    const RunResult r = runToEnd(asNobody(Dump(dir, {kFont}).options(), bin));
     std::string expected;
     for (int code = kFirstDumpedCode; code <= kLastDumpedCode; ++code)
         expected += "Couldn't write " + glyphFile(code) + ": Permission denied\n";

@@ -193,15 +193,7 @@ TEST(PreviewImage, DirectoryTheUserCannotWriteIsReported) {
     SKIP_IF_MISSING(geteuid() != 0 ? "root (setpriv --reuid needs it)" : "");
     TempDir dir, bin;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, open to read only
-    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
-    writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
-    ASSERT_EQ(chmod((bin / "fontglance").c_str(), 0755), 0);
-    ChildProcess::Options run = imageRun(dir, "x.png", {kFont}).options();
-    run.program = "/usr/bin/setpriv";
-    run.argv[0] = bin / "fontglance";
-    run.argv.insert(run.argv.begin(),
-                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    const RunResult r = runToEnd(run);
+    const RunResult r = runToEnd(asNobody(imageRun(dir, "x.png", {kFont}).options(), bin));
     EXPECT_EQ(r.err, "Couldn't write x.png: Permission denied\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});

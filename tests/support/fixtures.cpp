@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,17 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     const char* asan = std::getenv("ASAN_OPTIONS");
     run.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") +
                               (asan != nullptr ? ":" : "") + "allocator_may_return_null=1";
+    return run;
+}
+
+ChildProcess::Options asNobody(ChildProcess::Options run, const TempDir& bin) {
+    chmod(bin.path().c_str(), 0755);
+    writeFile(bin / "fontglance", readFile(FONTGLANCE_BIN));
+    chmod((bin / "fontglance").c_str(), 0755);
+    run.program = "/usr/bin/setpriv";
+    run.argv[0] = bin / "fontglance";
+    run.argv.insert(run.argv.begin(),
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     return run;
 }
 

@@ -83,6 +83,10 @@ class TempDir {
     std::string path_;
 };
 
+// The run as the unprivileged user nobody (setpriv, which needs root), through a
+// copy of the binary in bin, which that user can reach wherever the build tree is.
+ChildProcess::Options asNobody(ChildProcess::Options run, const TempDir& bin);
+
 // A glyph dump run in dir: "-dump", then args, on the dummy driver. Settings
 // that name the fault-injection library's variables (FAULT_...) load it.
 class Dump {
