@@ -296,8 +296,6 @@ std::string reportLine(TTF_Font* font, SDL_Surface* image) {
            std::to_string(image->h) + " big\n";
 }
 
-const std::vector<std::string> kPreviewImages = {"caption", "renderer's image", "stamp"};
-
 std::vector<std::string> callsFreeing(const std::vector<std::string>& images) {
     std::vector<std::string> calls = {"SDL_Init", "TTF_Init", "TTF_OpenFont"};
     calls.insert(calls.end(), images.size(), "SDL_FreeSurface");

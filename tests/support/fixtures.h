@@ -190,8 +190,9 @@ std::string reportLine(TTF_Font* font, SDL_Surface* image);
 std::vector<std::string> callsFreeing(const std::vector<std::string>& images);
 
 // What a whole preview frees: the caption once drawn, the renderer's image
-// once converted, the stamp at shutdown.
-extern const std::vector<std::string> kPreviewImages;
+// once converted, the stamp at shutdown. Inline, so that a test's own
+// constants made from it are made after it.
+inline const std::vector<std::string> kPreviewImages = {"caption", "renderer's image", "stamp"};
 
 // The run under valgrind's memcheck: status 99 on an invalid access, a use of
 // an uninitialised value or a definite leak; suppressed is only what a library
