@@ -1,6 +1,7 @@
 // --help and --version, and the README and the man page kept in step with the
 // program: every option of its list and every message in its sources.
 #include "fixtures.h"
+#include "image_files.h"
 #include "options.h"
 #include "test_fonts.h"
 
@@ -243,6 +244,40 @@ TEST(Documentation, PackageListIsTheReadmesAndTheBuildDepends) {
             << entry << " not in Build-Depends";
     }
     EXPECT_GE(listed, 10);  // the list was read
+}
+
+// The README's lines for scripts, run as they stand: the loop writes one image
+// per font of the directory; the coverage check says yes for a text the font
+// has and no for one it lacks.
+TEST(Documentation, ReadmesScriptLinesDoWhatTheySay) {
+    const std::string readme = readmeText();
+    std::smatch loop, check;
+    ASSERT_TRUE(std::regex_search(readme, loop,
+                                  std::regex("\n    (for f in ([^ ]+); do\n[^\n]*\n    done)")));
+    ASSERT_TRUE(std::regex_search(readme, check,
+                                  std::regex("\n    (fontglance -info [^\n]*grep -qx [^\n]*)")));
+    TempDir dir;
+    const std::string path =
+        "PATH=" + std::filesystem::path(FONTGLANCE_BIN).parent_path().string() + ":$PATH; cd '" +
+        dir.path() + "' && ";
+    const RunResult wrote = runCommand({"/bin/bash", "-c", path + loop[1].str()});
+    EXPECT_EQ(wrote.status, 0) << wrote.err;
+    size_t images = 0;
+    for (const std::string& name : listDir(dir.path())) {
+        EXPECT_EQ(readPng(dir / name).error, "") << name;
+        ++images;
+    }
+    const RunResult fonts = runCommand({"/bin/bash", "-c", "ls " + loop[2].str()});
+    EXPECT_EQ(images, split(fonts.out, '\n').size());
+    EXPECT_GT(images, 0u);
+    // font.ttf: DejaVu Sans, which has every character of the README's text,
+    // and of a Thai one it has only one of.
+    writeFile(dir / "font.ttf", readFile(SANS_FONT));
+    const std::string has = check[1].str();
+    const std::string lacks =
+        std::regex_replace(has, std::regex("'[^']*'"), "'\xe0\xb8\x81\xe0\xb8\x82'");
+    EXPECT_EQ(runCommand({"/bin/bash", "-c", path + has}).status, 0);
+    EXPECT_EQ(runCommand({"/bin/bash", "-c", path + lacks}).status, 1);
 }
 
 // The test fonts' packages are those ./test installs and the installed-fonts
