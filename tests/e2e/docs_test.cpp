@@ -256,6 +256,8 @@ TEST(Documentation, ReadmesScriptLinesDoWhatTheySay) {
                                   std::regex("\n    (for f in ([^ ]+); do\n[^\n]*\n    done)")));
     ASSERT_TRUE(std::regex_search(readme, check,
                                   std::regex("\n    (fontglance -info [^\n]*grep -qx [^\n]*)")));
+    const std::string fontDir = std::filesystem::path(loop[2].str()).parent_path().string();
+    SKIP_IF_MISSING(missingFile(fontDir, "fonts-dejavu-core"));
     TempDir dir;
     const std::string path =
         "PATH=" + std::filesystem::path(FONTGLANCE_BIN).parent_path().string() + ":$PATH; cd '" +
