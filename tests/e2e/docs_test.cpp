@@ -30,7 +30,7 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
                            "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
         std::string line = std::string("  ") + h.words;
-        line.resize(36, ' ');
+        line.resize(std::max<size_t>(36, line.size() + 2), ' ');  // two blanks at least
         expected += line + h.effect + "\n";
     }
     expected += std::string("A preview stamps the text at each click; a key ends it (but ") +

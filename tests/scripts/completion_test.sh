@@ -48,10 +48,18 @@ touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metri
     shot.png Shot.BMP photo.jpg
 mkdir fonts
 
-expect "fontglance -hint" "-hintlight -hintmono -hintnone"
-expect "fontglance -s" "-s -solid"
-expect "fontglance -b -n" "-nokerning"
-expect "fontglance --" "--help --version"
+# The help's option words that begin with $1, as the completion must offer them.
+starting() {
+    local word found=""
+    for word in $options; do
+        [[ $word == "$1"* ]] && found+=" $word"
+    done
+    echo "${found# }"
+}
+expect "fontglance -hint" "$(starting -hint)"
+expect "fontglance -s" "$(starting -s)"
+expect "fontglance -b -n" "$(starting -n)"
+expect "fontglance --" "$(starting --)"
 expect "fontglance -b --" ""
 expect "fontglance --help " ""
 expect "fontglance --version -" ""
