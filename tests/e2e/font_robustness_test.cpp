@@ -18,6 +18,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -222,10 +223,16 @@ TEST(InstalledFonts, EachEndsWithAStatusFromTheExitTable) {
         };
         EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), has)) << "no font file *" << format;
     }
-    for (const std::string& font : fonts) {
-        expectFontEndsCleanly(font, font);
-        if (HasFatalFailure()) return;
+    // Several at a time: each font is four runs, and there are hundreds.
+    constexpr size_t kWorkers = 4;
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&fonts, w] {
+            for (size_t i = w; i < fonts.size() && !HasFatalFailure(); i += kWorkers)
+                expectFontEndsCleanly(fonts[i], fonts[i]);
+        });
     }
+    for (std::thread& t : workers) t.join();
     std::printf("%zu installed fonts\n", fonts.size());
 }
 
