@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,7 +116,12 @@ ChildProcess::~ChildProcess() {
 void ChildProcess::pump(int timeoutMs) {
     pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
     if (outFd_ < 0 && errFd_ < 0) {
-        poll(nullptr, 0, timeoutMs);
+        // Nothing left to read: wait for the exit itself, so that a run is not
+        // seen to end up to a whole timeout late (the benchmark times runs so).
+        const int exit = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        pollfd ended = {exit, POLLIN, 0};
+        poll(&ended, exit >= 0 ? 1 : 0, exit >= 0 ? timeoutMs : 1);
+        if (exit >= 0) close(exit);
         return;
     }
     if (poll(fds, 2, timeoutMs) <= 0) return;
