@@ -2,6 +2,7 @@
 
 #include "interruption.h"
 #include "shutdown.h"
+#include "text_encoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,8 +136,9 @@ bool writeEncodedFile(const std::string& path, bool encoded, const std::string& 
         if (error != 0) reason = std::strerror(error);
     }
     const bool written = encoded && reason.empty();
-    if (!written) report("Couldn't write %s: %s\n", path.c_str(), reason.c_str());
-    if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
+    // A name from the command line may hold a line end: each message stays one line.
+    if (!written) report("Couldn't write %s: %s\n", oneLine(path.c_str()).c_str(), reason.c_str());
+    if (!notRemoved.empty()) report("Couldn't remove %s\n", oneLine(notRemoved.c_str()).c_str());
     return written;
 }
 

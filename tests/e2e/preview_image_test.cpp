@@ -3,6 +3,7 @@
 // the display tests' first frames.
 #include "fixtures.h"
 #include "image_files.h"
+#include "text_encoding.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -121,11 +122,14 @@ TEST(PreviewImage, ReplacesTheFileWholeOrNotAtAll) {
     for (const Case& c : {Case{"link.png", ""},
                           {"old.png", ""},
                           {"dir.png", "Is a directory"},
-                          {"missing/x.png", "No such file or directory"}}) {
+                          {"missing/x.png", "No such file or directory"},
+                          {"missing/a\nb\x1b[2J.png", "No such file or directory"}}) {
         SCOPED_TRACE(c.file);
         const RunResult r = imageRun(dir, c.file, {kFont, "24", "Hello"}).run();
         EXPECT_EQ(r.status, c.error.empty() ? 0 : 2);
-        EXPECT_EQ(r.err, c.error.empty() ? "" : "Couldn't write " + c.file + ": " + c.error + "\n");
+        // The name as one line: control characters show as '?'.
+        const std::string shown = oneLine(c.file.c_str());
+        EXPECT_EQ(r.err, c.error.empty() ? "" : "Couldn't write " + shown + ": " + c.error + "\n");
         if (c.error.empty()) {
             EXPECT_EQ(readPng(dir / c.file).error, "");
         }
