@@ -1,8 +1,10 @@
 // -o without a display: the image files, how they replace what was there, and
 // every failure to write them. That their pixels are the window's is held by
 // the display tests' first frames.
+#include "damaged_fonts.h"
 #include "fixtures.h"
 #include "image_files.h"
+#include "test_fonts.h"
 #include "text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +83,9 @@ TEST(PreviewImage, WrittenWithoutADisplayAsAnIndexedPngOrSdlsBmp) {
 
 // What a preview refuses, -o refuses with the same words and status, writing nothing.
 TEST(PreviewImage, RefusedAsThePreviewIsRefused) {
-    TempDir dir;
+    TempDir dir, fonts;
     const std::string load = "Couldn't load 18 pt font from ";
-    const std::vector<std::pair<std::vector<std::string>, std::pair<int, std::string>>> cases = {
+    std::vector<std::pair<std::vector<std::string>, std::pair<int, std::string>>> cases = {
         {{dir / "none.ttf"}, {2, load + dir / "none.ttf" + ": Couldn't open " + dir / "none.ttf"}},
         {{kFont, "70000"},
          {2, "Couldn't load 70000 pt font from " + kFont + ": point size must be 1 to 65535"}},
@@ -92,7 +94,15 @@ TEST(PreviewImage, RefusedAsThePreviewIsRefused) {
         {{"-unicode", kFont, "18", std::string(1100, 'x')},
          {1, "Couldn't use iconv: Argument list too long"}},
         {{kFont, "18", ""}, {2, "Couldn't render text: Text has zero width"}},
+        // The drawing guard: no advance widths, and the second glyph kerned left of the image.
+        {{noAdvancesFont(fonts), "24", "AV"},
+         {2, "Couldn't render text: a glyph would be drawn outside the image"}},
     };
+    // A bitmap font the library draws as nothing at the size it asks for.
+    const std::string noTerminus = missingFonts({"terminus"});
+    if (noTerminus.empty())
+        cases.push_back({{fontFile("terminus")},
+                         {2, "Couldn't render text: the font library drew an empty image"}});
     for (const auto& [args, want] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = imageRun(dir, "x.png", args).run();
@@ -104,6 +114,7 @@ TEST(PreviewImage, RefusedAsThePreviewIsRefused) {
         EXPECT_EQ(preview.err, r.err);
         EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     }
+    SKIP_IF_MISSING(noTerminus);
 }
 
 // A file that cannot be written is reported with the system's words and leaves
