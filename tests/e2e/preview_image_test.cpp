@@ -191,6 +191,24 @@ TEST(PreviewImage, FailedWritesKeepTheOldFile) {
     }
 }
 
+// The report line is said before the file is written: when it is lost, so is the run.
+TEST(PreviewImage, LostReportLineWritesNoFile) {
+    for (const auto& [file, error] :
+         {std::pair{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}}) {
+        SCOPED_TRACE(error);
+        TempDir dir;
+        ChildProcess::Options run = imageRun(dir, "x.png", {kFont}).options();
+        if (*file != '\0')
+            run.stdoutFile = file;
+        else
+            run.closedFds = {1};
+        const RunResult r = runToEnd(run);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("Couldn't write report line: ") + error + "\n");
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+}
+
 TEST(PreviewImage, FullFileSystemKeepsTheOldFile) {
     SKIP_IF_MISSING(geteuid() != 0 ? "root (mounting a small file system needs it)" : "");
     SmallFileSystem fs("64k");
