@@ -56,10 +56,12 @@ stop_and_reap "$sleeper"
 [ "$signal" = 15 ] || fail "a process that lost its first SIGTERM ended by signal $signal, not 15"
 grep -qx first "$work/terms" || fail "the first SIGTERM never reached the process"
 # A zombie counts as ended: stop returns at once (else it would spend 5 s on it).
-# Its parent, a sleep that never reaps, holds it as one.
-sh -c 'sleep 0 & echo $! >"$1"; exec sleep 30' sh "$work/zombie" &
+# Its parent, a sleep that never reaps, holds it as one. The child ends only once
+# its parent has become that sleep: a shell could still reap it before its exec.
+echo 'while [ "$(cat /proc/$PPID/comm 2>/dev/null)" != sleep ]; do sleep 0.01; done' >"$work/child"
+sh -c 'sh "$2" & echo $! >"$1"; exec sleep 30' sh "$work/zombie" "$work/child" &
 holder=$!
-for _ in $(seq 100); do
+for _ in $(seq 500); do
     zombie=$(cat "$work/zombie" 2>/dev/null)
     [ -n "$zombie" ] && [ "$(awk '{ print $3 }' "/proc/$zombie/stat" 2>/dev/null)" = Z ] && break
     sleep 0.02
