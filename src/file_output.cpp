@@ -136,10 +136,14 @@ bool writeEncodedFile(const std::string& path, bool encoded, const std::string& 
         if (error != 0) reason = std::strerror(error);
     }
     const bool written = encoded && reason.empty();
-    // A name from the command line may hold a line end: each message stays one line.
-    if (!written) report("Couldn't write %s: %s\n", oneLine(path.c_str()).c_str(), reason.c_str());
+    if (!written) reportNotWritten(path, reason);
     if (!notRemoved.empty()) report("Couldn't remove %s\n", oneLine(notRemoved.c_str()).c_str());
     return written;
+}
+
+// A name from the command line may hold a line end: each message stays one line.
+void reportNotWritten(const std::string& path, const std::string& reason) {
+    report("Couldn't write %s: %s\n", oneLine(path.c_str()).c_str(), reason.c_str());
 }
 
 mode_t creationMode() {

@@ -5,7 +5,6 @@
 #include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
-#include "text_encoding.h"
 
 #include <png.h>
 
@@ -86,9 +85,10 @@ bool encodeFrame(SDL_Surface* frame, ImageFormat format, MemoryFile& file, std::
 
 int writePreviewImage(TTF_Font* font, const PreviewOptions& options) {
     SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 8, 0, 0, 0, 0);
-    if (frame == nullptr)
-        fail(kStatusFailed, "Couldn't write %s: %s\n", oneLine(options.outputPath).c_str(),
-             SDL_GetError());
+    if (frame == nullptr) {
+        reportNotWritten(options.outputPath, SDL_GetError());
+        shutdownAndExit(kStatusFailed);
+    }
     runResources().frame = frame;
     paintBackground(options, frame);
     drawCaption(font, options, frame);

@@ -69,17 +69,14 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
 
     // Output that cannot be written is a failure, full or closed.
     for (const char* request : {"--help", "--version"}) {
-        SCOPED_TRACE(request);
-        ChildProcess::Options full = fontglanceRun({request}, "nosuchdriver");
-        full.stdoutFile = "/dev/full";
-        const RunResult lost = runToEnd(full);
-        EXPECT_EQ(lost.status, 2);
-        EXPECT_EQ(lost.err, "Couldn't write to standard output: No space left on device\n");
-        ChildProcess::Options closed = fontglanceRun({request}, "nosuchdriver");
-        closed.closedFds = {1};
-        const RunResult none = runToEnd(closed);
-        EXPECT_EQ(none.status, 2);
-        EXPECT_EQ(none.err, "Couldn't write to standard output: Bad file descriptor\n");
+        for (const LostOutput& lost : kLostOutputs) {
+            SCOPED_TRACE(std::string(request) + ", " + lost.error);
+            const RunResult r =
+                runToEnd(losingOutput(fontglanceRun({request}, "nosuchdriver"), lost));
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err,
+                      std::string("Couldn't write to standard output: ") + lost.error + "\n");
+        }
     }
 }
 

@@ -217,17 +217,11 @@ TEST(FontInfo, FailuresAreTheDumpsAndThePreviewsAndPrintNothing) {
         EXPECT_EQ(r.err, c.err + "\n");
         EXPECT_EQ(r.out, "");
     }
-    for (const auto& [file, error] :
-         {std::pair{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}}) {
-        SCOPED_TRACE(error);
-        ChildProcess::Options run = fontglanceRun({"-info", kFont}, "");
-        if (*file != '\0')
-            run.stdoutFile = file;
-        else
-            run.closedFds = {1};
-        const RunResult r = runToEnd(run);
+    for (const LostOutput& lost : kLostOutputs) {
+        SCOPED_TRACE(lost.error);
+        const RunResult r = runToEnd(losingOutput(fontglanceRun({"-info", kFont}, ""), lost));
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, std::string("Couldn't write to standard output: ") + error + "\n");
+        EXPECT_EQ(r.err, std::string("Couldn't write to standard output: ") + lost.error + "\n");
     }
 }
 

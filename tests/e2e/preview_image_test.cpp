@@ -193,18 +193,12 @@ TEST(PreviewImage, FailedWritesKeepTheOldFile) {
 
 // The report line is said before the file is written: when it is lost, so is the run.
 TEST(PreviewImage, LostReportLineWritesNoFile) {
-    for (const auto& [file, error] :
-         {std::pair{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}}) {
-        SCOPED_TRACE(error);
+    for (const LostOutput& lost : kLostOutputs) {
+        SCOPED_TRACE(lost.error);
         TempDir dir;
-        ChildProcess::Options run = imageRun(dir, "x.png", {kFont}).options();
-        if (*file != '\0')
-            run.stdoutFile = file;
-        else
-            run.closedFds = {1};
-        const RunResult r = runToEnd(run);
+        const RunResult r = runToEnd(losingOutput(imageRun(dir, "x.png", {kFont}).options(), lost));
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, std::string("Couldn't write report line: ") + error + "\n");
+        EXPECT_EQ(r.err, std::string("Couldn't write report line: ") + lost.error + "\n");
         EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     }
 }

@@ -43,6 +43,14 @@ ChildProcess::Options asNobody(ChildProcess::Options run, const TempDir& bin) {
     return run;
 }
 
+ChildProcess::Options losingOutput(ChildProcess::Options run, const LostOutput& lost) {
+    if (lost.closed)
+        run.closedFds = {1};
+    else
+        run.stdoutFile = "/dev/full";
+    return run;
+}
+
 RunResult runCommand(const std::vector<std::string>& argv) {
     ChildProcess::Options run;
     run.program = argv.at(0);

@@ -25,6 +25,16 @@ extern const std::string kUsageTail;
 ChildProcess::Options fontglanceRun(std::vector<std::string> args,
                                     const std::string& videoDriver = "dummy");
 
+// Standard output lost in the two ways a caller loses it, full (/dev/full) or
+// closed, with the system's words for each.
+struct LostOutput {
+    bool closed;
+    const char* error;
+};
+inline const std::vector<LostOutput> kLostOutputs = {{false, "No space left on device"},
+                                                     {true, "Bad file descriptor"}};
+ChildProcess::Options losingOutput(ChildProcess::Options run, const LostOutput& lost);
+
 // Runs a system command to its end; argv[0] is the program's absolute path.
 RunResult runCommand(const std::vector<std::string>& argv);
 
