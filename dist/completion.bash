@@ -39,16 +39,18 @@ _fontglance()
     # --help and --version stand alone.
     [[ ${words[1]} == --help || ${words[1]} == --version ]] && ((cword > 1)) && return
 
-    # Options end at the font path; after it come the size and the text.
-    local i
+    # Options end at the font path, or at -- before it; after the font come the
+    # size and the text.
+    local i font_next=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
+            --) ((i + 1 == cword)) || return; font_next=yes ;;
             -*) [[ -n ${value_of[${words[i]}]+set} ]] && ((i++)) ;;
             *) return ;;
         esac
     done
 
-    if [[ -n ${value_of[$prev]+set} ]]; then
+    if [[ -z $font_next && -n ${value_of[$prev]+set} ]]; then
         # A value named as files of some endings ("<file>.png|.bmp") is such a
         # file; a number or r,g,b has nothing to offer.
         local rest=${value_of[$prev]} endings=""
@@ -60,10 +62,10 @@ _fontglance()
         return
     fi
 
-    if [[ $cur == -* ]]; then
+    if [[ -z $font_next && $cur == -* ]]; then
         local opts=""
         for item in "${flags[@]}" "${valued[@]}"; do
-            [[ $item == --* ]] && ((cword > 1)) && continue # they stand alone
+            [[ $item == --?* ]] && ((cword > 1)) && continue # they stand alone
             opts+=" $item"
         done
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))

@@ -106,24 +106,75 @@ bool encodeBmp(SDL_Surface* image, MemoryFile& file, std::string& reason) {
     return true;
 }
 
+namespace {
+
+// The hidden name beside name: ".name.XXXXXX", the name cut where the whole
+// would pass what the directory takes, so that any name it takes is written.
+std::string hiddenPattern(int directory, const std::string& name) {
+    const long limit = fpathconf(directory, _PC_NAME_MAX);
+    const size_t longest = limit > 8 ? static_cast<size_t>(limit) : 255;
+    return "." + name.substr(0, longest - 8) + ".XXXXXX";
+}
+
+// A new file of pattern's form in directory, never an existing one (O_EXCL).
+int createHidden(int directory, std::string& name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t at = name.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getentropy(random, sizeof random) != 0) return -1;
+        for (size_t k = 0; k < 6; ++k) name[at + k] = kLetters[random[k] % 62];
+        const int fd = openat(directory, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The new file gets what a regular file of that name has (mode, and owner and
+// group where the run may set them), else what creating it by name would give.
+// A file system without modes or owners refuses these, and the file is whole anyway.
+void takeOverAttributes(int fd, int directory, const std::string& name, mode_t mode) {
+    struct stat old = {};
+    if (fstatat(directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode)) {
+        (void)fchmod(fd, mode);
+        return;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    const bool owned = fchown(fd, old.st_uid, old.st_gid) == 0;
+    (void)fchmod(fd, old.st_mode & (owned ? 07777 : 0777));
+}
+
+}  // namespace
+
 int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
                 std::string& notRemoved, bool stopOnInterruption) {
-    // Beside the file, so that the rename stays on its file system.
+    // Beside the file, so that the rename stays on its file system; relative
+    // to its directory, so that a path as long as the system takes is written.
     const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string directoryPath = slash == std::string::npos ? "."
+                                      : slash == 0               ? "/"
+                                                                 : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = directory + "." + name + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // exclusive: never an existing name
-    if (fd < 0) return errno;
-    // mkostemp creates 0600; the file gets what creating it by name would give.
-    // A file system without modes refuses this, and the file is whole anyway.
-    (void)fchmod(fd, mode);
+    const int directory = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return errno;
+    std::string temporary = hiddenPattern(directory, name);
+    const int fd = createHidden(directory, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        close(directory);
+        return error;
+    }
+    takeOverAttributes(fd, directory, name, mode);
     int error = writeAll(fd, bytes, length) ? 0 : errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && stopOnInterruption && pendingInterruption() != 0) error = EINTR;
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0 && unlink(temporary.c_str()) != 0)
-        notRemoved = temporary + ": " + std::strerror(errno);
+    if (error == 0 && renameat(directory, temporary.c_str(), directory, name.c_str()) != 0)
+        error = errno;
+    if (error != 0 && unlinkat(directory, temporary.c_str(), 0) != 0)
+        notRemoved = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + temporary +
+                     ": " + std::strerror(errno);
+    close(directory);
     return error;
 }
 

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     std::string rejection;
     const std::optional<PreviewOptions> options = parseOptions(argc, argv, &rejection);
     if (!options) {
-        report("%s%s", rejection.c_str(), usageLine(argv[0]).c_str());
+        report("%s", rejection.c_str());
+        report("%s", usageLine(argv[0]).c_str());
         return kStatusRejected;
     }
     catchInterruptions();

@@ -234,6 +234,10 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
     PreviewOptions options;
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
+        if (std::strcmp(argv[i], kEndOfOptions) == 0) {  // the next argument is the font
+            ++i;
+            break;
+        }
         const OptionRow* row = findOption(argv[i]);
         const std::string arg = oneLine(argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -285,7 +289,7 @@ std::string usageLine(const char* invocationName) {
         else
             line += " [" + words + "]";
     }
-    return line + " <font>.ttf [ptsize] [text]\n";
+    return line + " [" + kEndOfOptions + "] <font>.ttf [ptsize] [text]\n";
 }
 
 const std::vector<OptionSpec>& optionSpecs() {
@@ -313,6 +317,9 @@ const std::vector<OptionHelp>& optionHelp() {
                     ", " + std::to_string(-kMaxOutline) + " to " + std::to_string(kMaxOutline);
             lines.push_back({words, effect});
         }
+        lines.push_back({kEndOfOptions,
+                         "end the options: the next argument is the font file, even "
+                         "one whose name begins with -"});
         lines.push_back({"--help", "print this help and exit (only as the only argument)"});
         lines.push_back({"--version", "print the version and exit (only as the only argument)"});
         return lines;

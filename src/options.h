@@ -63,6 +63,9 @@ const char* scanInt(const char* p, ScannedInt& out);
 // wrapping), 18 when it is absent or reads as 0.
 int pointSizeFor(const PreviewOptions& options);
 
+// Ends the options: the argument after it is the font path, whatever it begins with.
+constexpr const char* kEndOfOptions = "--";
+
 // Reads the argument vector; no printing, no exiting. Empty on a usage failure,
 // and then, where why is given, it receives the line that says what was wrong.
 std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* why = nullptr);

@@ -7,32 +7,76 @@
 #include <cerrno>
 #include <cstring>
 
+int decodeUtf8(const unsigned char* p, char32_t& code) {
+    const unsigned lead = p[0];
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    int more = 0;
+    unsigned low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;  // a continuation byte, C0 or C1 as lead, or F5 and above
+    }
+    for (int k = 1; k <= more; ++k) {
+        if (p[k] < low || p[k] > high) return 0;  // also stops at the terminator
+        code = code << 6 | (p[k] & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return more + 1;
+}
+
 bool isValidUtf8(const char* text) {
+    // The font library draws 16-bit characters and would draw one above
+    // U+FFFF as its low 16 bits.
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        const unsigned lead = *p++;
-        if (lead < 0x80) continue;
-        int more = 0;
-        unsigned low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else {
-            // A continuation byte, C0 or C1 as lead, or F0 and above: the font
-            // library draws 16-bit characters and would draw one above U+FFFF
-            // as its low 16 bits.
-            return false;
-        }
-        for (int k = 0; k < more; ++k, ++p) {
-            if (*p < low || *p > high) return false;  // also stops at the terminator
-            low = 0x80;
-            high = 0xBF;
-        }
+    char32_t code = 0;
+    for (int length = 0; *p != 0; p += length) {
+        length = decodeUtf8(p, code);
+        if (length == 0 || code > 0xFFFF) return false;
     }
     return true;
+}
+
+std::optional<std::vector<char32_t>> utf8CodePoints(const char* text) {
+    std::vector<char32_t> codes;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    char32_t code = 0;
+    for (int length = 0; *p != 0; p += length) {
+        length = decodeUtf8(p, code);
+        if (length == 0) return std::nullopt;
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units) {
+    std::vector<char32_t> codes;
+    for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+        const char32_t unit = units[i];
+        const char32_t next = i + 1 < units.size() ? units[i + 1] : 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            codes.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+            ++i;
+        } else {
+            codes.push_back(unit);
+        }
+    }
+    return codes;
 }
 
 std::vector<Uint16> latin1Units(const char* text) {
@@ -109,8 +153,19 @@ std::string utf8FromCharset(const std::string& text, const char* charset) {
 }
 
 std::string oneLine(const char* text) {
-    std::string line = text != nullptr ? text : "";
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    std::string line;
+    if (text == nullptr) return line;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    char32_t code = 0;
+    for (int length = 0; *p != 0; p += length) {
+        length = decodeUtf8(p, code);
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (length == 0 || control) {
+            line += '?';
+            length = length == 0 ? 1 : length;
+        } else {
+            line.append(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+        }
+    }
     return line;
 }

@@ -5,11 +5,16 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Receives the converted text: 2048 bytes, the mark and terminator included.
 using UnicodeBuffer = std::array<Uint16, 1024>;
+
+// One well-formed UTF-8 sequence at p, of any plane, into code; returns its
+// length, 0 when the bytes at p are not one (the terminator included).
+int decodeUtf8(const unsigned char* p, char32_t& code);
 
 // True when text is well-formed UTF-8 that the font library can draw: no
 // stray or missing continuation bytes, no overlong forms, no surrogates,
@@ -21,6 +26,13 @@ bool isValidUtf8(const char* text);
 std::vector<Uint16> latin1Units(const char* text);
 std::vector<Uint16> utf8Units(const char* text);
 
+// The characters of well-formed UTF-8 text, every plane; empty when it is not.
+std::optional<std::vector<char32_t>> utf8CodePoints(const char* text);
+
+// The characters of 16-bit units up to their terminator: a surrogate pair is
+// one character above U+FFFF, a lone surrogate stands for itself.
+std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units);
+
 // text with its terminator, converted from the locale's encoding to "UTF-16"
 // as the converter writes it; on failure says so in the perror form and ends
 // the run with status 1.
@@ -30,6 +42,7 @@ UnicodeBuffer convertToUnicode(const char* text);
 // to UTF-8; each byte that is invalid there becomes U+FFFD.
 std::string utf8FromCharset(const std::string& text, const char* charset);
 
-// text as one line of plain text for a message or a listing: control
-// characters (a line end, an escape sequence) become '?'.
+// text as one line of plain text for a message or a listing: C0 and C1
+// controls, DEL (a line end, an escape sequence, a CSI) and each byte that is
+// not part of well-formed UTF-8 become '?'.
 std::string oneLine(const char* text);

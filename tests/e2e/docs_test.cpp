@@ -338,6 +338,7 @@ TEST(Completion, OffersTheOptionTable) {
 
     std::vector<std::string> names;
     for (const OptionSpec& spec : optionSpecs()) names.push_back(spec.name);
+    names.push_back(kEndOfOptions);  // offered wherever an option may stand
     auto sortedLine = [](std::vector<std::string> words) {
         std::sort(words.begin(), words.end());
         std::string line;

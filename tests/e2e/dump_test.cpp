@@ -202,7 +202,9 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
 TEST(GlyphDump, ExistingFilesAndLinksAreReplacedNeverFollowed) {
     TempDir dir;
     writeFile(dir / "glyph-48.bmp", std::string(100000, 'x'));
-    // A file with a second name and a stricter mode: the dump makes a new file.
+    ASSERT_EQ(chmod((dir / "glyph-48.bmp").c_str(), 0604), 0);
+    // A file with a second name and a stricter mode: the dump makes a new file
+    // of the old one's mode.
     writeFile(dir / "glyph-49.bmp", "old");
     ASSERT_EQ(chmod((dir / "glyph-49.bmp").c_str(), 0600), 0);
     ASSERT_EQ(link((dir / "glyph-49.bmp").c_str(), (dir / "kept").c_str()), 0);
@@ -225,12 +227,14 @@ TEST(GlyphDump, ExistingFilesAndLinksAreReplacedNeverFollowed) {
     EXPECT_EQ(readFile(elsewhere / "precious"), "precious");
     EXPECT_EQ(listDir(elsewhere.path()), std::vector<std::string>{"precious"});
     EXPECT_EQ(readFile(dir / "kept"), "old");
-    for (int code : {48, 49, 50, 51, 122}) {
+    // A replaced file keeps its mode; a link's or a new file's is 0666 less the umask.
+    for (const auto& [code, mode] : std::vector<std::pair<int, mode_t>>{
+             {48, 0604}, {49, 0600}, {50, 0640}, {51, 0640}, {122, 0640}}) {
         SCOPED_TRACE(code);
         struct stat st;
         ASSERT_EQ(lstat((dir / glyphFile(code)).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
+        EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(st.st_nlink, 1u);
     }
 }

@@ -3,7 +3,8 @@
  *   FAULT_FAIL=name[:n][,name[:n]...]  makes the program's own call of name fail,
  *                                      every time or only at its n-th call (1-based)
  *   FAULT_ERRNO=number                 the error number that failed system calls
- *                                      (rename, unlink, close) set; EIO when unset
+ *                                      (rename, unlink, close; renameat counts as
+ *                                      rename, unlinkat as unlink) set; EIO when unset
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
  *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded,
  *                                      rename or close), as if it arrived from outside
@@ -265,17 +266,32 @@ static int failedCallFrom(const char* name, void* returnAddress) {
 }
 #define failedCall(name) failedCallFrom(name, __builtin_return_address(0))
 
+/* rename and renameat count, fail and log as one call, as unlink and unlinkat do. */
+static int renameCalls = 0;
+
 int rename(const char* from, const char* to) {
-    static int calls = 0;
     if (!calledByLibrary(__builtin_return_address(0))) appendToLog("FAULT_RENAME_LOG", from, to);
-    raiseIfAsked("rename", ++calls);
+    raiseIfAsked("rename", ++renameCalls);
     if (failedCall("rename")) return -1;
     return ((int (*)(const char*, const char*))next("rename"))(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    if (!calledByLibrary(__builtin_return_address(0))) appendToLog("FAULT_RENAME_LOG", from, to);
+    raiseIfAsked("rename", ++renameCalls);
+    if (failedCall("rename")) return -1;
+    return ((int (*)(int, const char*, int, const char*))next("renameat"))(fromDir, from, toDir,
+                                                                           to);
 }
 
 int unlink(const char* path) {
     if (failedCall("unlink")) return -1;
     return ((int (*)(const char*))next("unlink"))(path);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    if (failedCall("unlink")) return -1;
+    return ((int (*)(int, const char*, int))next("unlinkat"))(dir, path, flags);
 }
 
 int close(int fd) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion as bash-completion loads it: option words by prefix,
 # nothing after a value option or after the font path, fonts and directories
-# for the path, image files after -o. The option words are the program's own,
+# for the path (also one beginning with - after --), image files after -o. The option words are the program's own,
 # read from its --help here by a reading of its own.
 # Usage: completion_test.sh <completion file> <program>
 set -uo pipefail
@@ -44,7 +44,7 @@ expect() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metrics.afm notes.txt k.otf.txt \
+touch -- -dash.ttf a.ttf B.OTF c.pcf.gz d.ttc e.pfb f.pfa g.t1 h.pcf i.bdf j.woff l.otb metrics.afm notes.txt k.otf.txt \
     shot.png Shot.BMP photo.jpg
 mkdir fonts
 
@@ -60,7 +60,7 @@ expect "fontglance -hint" "$(starting -hint)"
 expect "fontglance -s" "$(starting -s)"
 expect "fontglance -b -n" "$(starting -n)"
 expect "fontglance --" "$(starting --)"
-expect "fontglance -b --" ""
+expect "fontglance -b --" "--"
 expect "fontglance --help " ""
 expect "fontglance --version -" ""
 expect "fontglance --help a" ""
@@ -76,11 +76,15 @@ expect "fontglance -outline 2 -" "${options//--help --version /}"
 expect "fontglance -o " "Shot.BMP fonts shot.png"
 expect "fontglance -o s" "shot.png"
 expect "fontglance -b -o x.png -i" "-i -index -info"
-expect "fontglance -o x.png " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
-expect "fontglance " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
-expect "fontglance -dump -outline 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
-expect "fontglance -index 1 " "B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance -o x.png " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance -dump -outline 1 " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
+expect "fontglance -index 1 " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance a" "a.ttf"
+expect "fontglance -b -- -" "-dash.ttf"
+expect "fontglance -- a" "a.ttf"
+expect "fontglance -- -dash.ttf " ""
+expect "fontglance -o x.png -- " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance a.ttf " ""
 expect "fontglance -b a.ttf 12 " ""
 expect "fontglance -b a.ttf -" ""

@@ -64,6 +64,15 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
              o.textArg = "-b";
          }},
         {{"-solid", "f.ttf"}, [](PreviewOptions& o) { o.solid = true; }},
+        // -- ends the options: what follows is the font, whatever it begins with
+        {{"--", "-dash.ttf", "-b"},
+         [](PreviewOptions& o) { o.fontPath = "-dash.ttf", o.sizeArg = "-b"; }},
+        {{"-o", "a.png", "--", "-dash.ttf"},
+         [](PreviewOptions& o) { o.outputPath = "a.png", o.fontPath = "-dash.ttf"; }},
+        {{"-dump", "--", "--"}, [](PreviewOptions& o) { o.dump = true, o.fontPath = "--"; }},
+        {{"-info", "--", "--help"},
+         [](PreviewOptions& o) { o.info = true, o.fontPath = "--help"; }},
+        {{"--", "f.ttf", "--"}, [](PreviewOptions& o) { o.sizeArg = "--"; }},
         {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
         {{"-info", "-index", "2", "f.ttc"},
          [](PreviewOptions& o) {
@@ -169,6 +178,8 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{}, "no font file named"},
         {{"-solid"}, "no font file named"},
         {{"-b", "-i"}, "no font file named"},
+        {{"-b", "--"}, "no font file named"},
+        {{"-b", "---", "f.ttf"}, "unknown option ---"},
         {{"-x", "f.ttf"}, "unknown option -x"},
         {{"-", "f.ttf"}, "unknown option -"},
         {{"-bold", "f.ttf"}, "unknown option -bold"},
@@ -285,7 +296,7 @@ TEST(UsageLine, NamesTheInvocationExactly) {
     const std::string tail =
         " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
         "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-        "[-o <file>.png|.bmp] <font>.ttf [ptsize] [text]\n";
+        "[-o <file>.png|.bmp] [--] <font>.ttf [ptsize] [text]\n";
     EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
     EXPECT_EQ(usageLine(""), "Usage: " + tail);
     EXPECT_EQ(usageLine("100% %s"), "Usage: 100% %s" + tail);

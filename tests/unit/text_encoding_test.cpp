@@ -57,4 +57,43 @@ TEST(Utf8Check, AcceptsDrawableRejectsMalformedAndAboveFFFF) {
         EXPECT_FALSE(isValidUtf8(s.c_str())) << ::testing::PrintToString(s);
 }
 
+// Whatever reaches the terminal is one line of plain text: C0, DEL, C1 and
+// bytes outside well-formed UTF-8 become '?', one for each.
+TEST(OneLine, ControlsAndBytesOutsideUtf8BecomeQuestionMarks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain.ttf", "plain.ttf"},
+        {"a\nb\rc\td", "a?b?c?d"},
+        {"\x1b[2J", "?[2J"},
+        {"del\x7f", "del?"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi?2J"},                                  // U+009B, a C1 control
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "??\xc2\xa0"},  // U+0080, U+009F; U+00A0 stays
+        {"caf\xe9.ttf", "caf?.ttf"},                 // Latin-1, not UTF-8
+        {"\xff\xfe", "??"},
+        {"cut\xe2\x82", "cut??"},
+        {"\xed\xa0\x80", "???"},  // a surrogate
+        {"\xc0\xaf", "??"},       // overlong
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(oneLine(text.c_str()), shown) << text;
+    EXPECT_EQ(oneLine(nullptr), "");
+}
+
+// -info counts characters, not 16-bit units, in every plane.
+TEST(CodePoints, Utf8OfEveryPlaneAndSurrogatePairs) {
+    EXPECT_EQ(utf8CodePoints("A\xc3\xa9\xf0\x9d\x94\xb8\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"),
+              (std::vector<char32_t>{'A', 0xE9, 0x1D538, 0x1F600, 0x10FFFF}));
+    EXPECT_EQ(utf8CodePoints(""), std::vector<char32_t>{});
+    for (const char* bad :
+         {"\xf4\x90\x80\x80", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80", "a\xf0\x9f\x98"})
+        EXPECT_FALSE(utf8CodePoints(bad).has_value()) << bad;
+    // U+1D538 and U+1F600 as pairs; lone halves stand for themselves.
+    EXPECT_EQ(codePointsOfUnits({0xFEFF, 'A', 0xD835, 0xDD38, 0xD83D, 0xDE00, 0}),
+              (std::vector<char32_t>{0xFEFF, 'A', 0x1D538, 0x1F600}));
+    EXPECT_EQ(codePointsOfUnits({0xDC00, 0xD800, 'x', 0xD800, 0, 'y'}),
+              (std::vector<char32_t>{0xDC00, 0xD800, 'x', 0xD800}));
+}
+
 }  // namespace
