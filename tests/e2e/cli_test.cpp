@@ -201,6 +201,33 @@ TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
     }
 }
 
+// A font path is the user's, or a downloaded file's, name: an escape sequence,
+// a C1 control or a line end in it must not reach the terminal or split a
+// message, in the program's words or in the library's that repeat it.
+TEST(FontLoad, PathsInMessagesAreOneLineOfPlainText) {
+    TempDir dir;
+    const std::string evil = dir / "a\nb\x1b[2J\xc2\x9b\xff.ttf";
+    const std::string shown = dir / "a?b?[2J??.ttf";
+    writeFile(evil, readFile(kFont));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-dump", evil + ".missing"},
+         "Couldn't load 18 pt font from " + shown + ".missing: Couldn't open " + shown +
+             ".missing\n"},
+        {{"-dump", "-index", "3", evil},
+         "Couldn't load 18 pt font from " + shown + ": no face 3 (the file holds 1)\n"},
+        {{"-info", evil, "-5"},
+         "Couldn't load -5 pt font from " + shown + ": point size must be 1 to 65535\n"},
+        {{"-o", dir / "x\xc2\x9b\xff/y.png", evil},
+         "Couldn't write " + dir.path() + "/x??" + "/y.png: No such file or directory\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult r = runToEnd(fontglanceRun(args, ""));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, err);
+    }
+}
+
 TEST(FontLoad, LargestAcceptedSizeOpens) {
     TempDir cwd;
     const RunResult r = runLogged(cwd, {"-dump", kFont, "65535"}, "");

@@ -250,6 +250,26 @@ TEST(FontInfo, ControlCharactersInNamesShowAsQuestionMarks) {
     EXPECT_EQ(fact(facts, "faces"), "1");
 }
 
+// A bitmap font's names are bytes of any kind: C1 controls and bytes that are
+// not UTF-8 are as unsafe as an escape.
+TEST(FontInfo, BitmapFontNamesWithC1AndBytesOutsideUtf8ShowAsQuestionMarks) {
+    TempDir dir;
+    writeFile(dir / "evil.bdf",
+              "STARTFONT 2.1\nFONT -evil-x-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+              "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\n"
+              "FAMILY_NAME \"Evil\x1b[2J\xc2\x9b"
+              "31m\xff!\"\nWEIGHT_NAME \"Medium\"\n"
+              "CHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nCHARS 1\n"
+              "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
+              "18\n24\n42\n42\n7E\n42\n42\n00\nENDCHAR\nENDFONT\n");
+    const RunResult r = info({dir / "evil.bdf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fact(factsOf(r.out), "family"), "Evil?[2J?31m?!");
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_EQ(r.out.find('\xff'), std::string::npos);
+}
+
 // The keys, in their order, as README and the man page list them.
 TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
     SKIP_IF_MISSING(missingFonts({"collection"}));

@@ -153,6 +153,78 @@ TEST(PreviewImage, ReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(listDir(dir / "dir.png"), std::vector<std::string>{});
 }
 
+// Any name the file system takes is written: names up to 255 bytes and paths
+// up to 4,095, though the hidden file beside them would pass those limits.
+TEST(PreviewImage, NamesAndPathsAsLongAsTheSystemTakes) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const size_t length : {247, 248, 255})
+        files.push_back(std::string(length - 4, 'n') + ".png");
+    // An absolute path, so that the test reads it back by the same name.
+    std::string deep = dir.path() + "/";
+    while (deep.size() < 4090 - 210) {
+        deep += std::string(200, 'd') + "/";
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    files.push_back(deep + std::string(4090 - deep.size() - 4, 'f') + ".png");
+    ASSERT_EQ(files.back().size(), 4090u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.size());
+        const std::string path = file[0] == '/' ? file : dir / file;
+        writeFile(path, "old");
+        const RunResult r = imageRun(dir, file, {kFont, "24", "Hello"}).run();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readPng(path).error, "");
+    }
+    EXPECT_EQ(listDir(deep).size(), 1u);  // no hidden file left
+}
+
+// The new file takes the old one's mode; a temporary file that cannot be
+// removed lies beside its target, not in the working directory.
+TEST(PreviewImage, ReplacedFileKeepsItsModeAndTheHiddenFileStandsBesideIt) {
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    writeFile(dir / "sub/x.png", "old");
+    ASSERT_EQ(chmod((dir / "sub/x.png").c_str(), 0600), 0);
+    ASSERT_EQ(imageRun(dir, "sub/x.png", {kFont}).run().status, 0);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "sub/x.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readPng(dir / "sub/x.png").error, "");
+
+    const RunResult r = imageRun(dir, "sub/x.png", {kFont})
+                            .failing("rename,unlink")
+                            .with("FAULT_ERRNO", std::to_string(EPERM))
+                            .run();
+    EXPECT_EQ(r.status, 2);
+    std::vector<std::string> hidden;
+    for (const std::string& name : listDir(dir / "sub"))
+        if (name[0] == '.') hidden.push_back(name);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(r.err,
+              "Couldn't write sub/x.png: Operation not permitted\n"
+              "Couldn't remove sub/" +
+                  hidden[0] + ": Operation not permitted\n");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"sub"});
+}
+
+// Root writing over a user's file leaves it the user's, as sed -i does.
+TEST(PreviewImage, RootReplacingAUsersFileKeepsItsOwner) {
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (giving a file to another user needs it)" : "");
+    TempDir dir;
+    writeFile(dir / "x.png", "old");
+    ASSERT_EQ(chmod((dir / "x.png").c_str(), 0600), 0);
+    ASSERT_EQ(chown((dir / "x.png").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(imageRun(dir, "x.png", {kFont}).run().status, 0);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "x.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readPng(dir / "x.png").error, "");
+}
+
 // Failures of the write itself, each with the old file kept whole and no
 // hidden file left: a size limit, an encoder that fails, a failed close, a
 // signal before the file is complete (the run then ends by it).
