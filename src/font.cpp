@@ -2,6 +2,12 @@
 
 #include "shutdown.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -13,18 +19,54 @@ void endIfInterrupted(const PreviewOptions& options) {
         endPreviewIfInterrupted();
 }
 
-// Face 0 through the plain call; another through the call that takes an index,
-// never one the library would read as a named instance of a variable font.
-TTF_Font* openFace(const char* path, int size, long index) {
-    if (index == 0) return TTF_OpenFont(path, size);
+}  // namespace
+
+TTF_Font* openFontFace(const char* path, int size, long index) {
     if (index > kMaxFaceIndex) return nullptr;
+    const RunResources& r = runResources();
+    if (r.fontData != nullptr) {
+        SDL_RWops* source = SDL_RWFromConstMem(r.fontData, static_cast<int>(r.fontDataSize));
+        return source != nullptr ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
+    }
+    if (index == 0) return TTF_OpenFont(path, size);
     return TTF_OpenFontIndex(path, size, index);
 }
+
+void readFontFile(const char* path) {
+    // Only a regular file, opened without waiting: a FIFO or a device is left
+    // to the library's own reading, and so are its failures and their words.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        st.st_size > kMaxFontFileInMemory) {
+        close(fd);
+        return;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    auto* data = static_cast<unsigned char*>(std::malloc(size));
+    size_t done = 0;
+    while (data != nullptr && done < size) {
+        const ssize_t n = read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (done != size) {  // cut short while read, or no memory: the library reads it instead
+        std::free(data);
+        return;
+    }
+    runResources().fontData = data;
+    runResources().fontDataSize = size;
+}
+
+namespace {
 
 // How many faces the file holds, as its first face says; 0 when even that one
 // cannot be opened (its error then stands for the file's).
 long facesIn(const char* path, int size) {
-    TTF_Font* first = TTF_OpenFont(path, size);
+    TTF_Font* first = openFontFace(path, size, 0);
     if (first == nullptr) return 0;
     const long faces = TTF_FontFaces(first);
     TTF_CloseFont(first);
@@ -42,7 +84,7 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
              options.fontPath, kMinPointSize, kMaxPointSize);
     }
     endIfInterrupted(options);
-    TTF_Font* font = openFace(options.fontPath, size, options.faceIndex);
+    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
     endIfInterrupted(options);
     std::string error = font == nullptr ? SDL_GetError() : "";

@@ -1,5 +1,7 @@
 #include "font_info.h"
 
+#include "font.h"
+#include "font_facts.h"
 #include "sample_text.h"
 #include "shutdown.h"
 #include "standard_streams.h"
@@ -7,9 +9,21 @@
 #include "text_layout.h"
 #include "unicode_coverage.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
+
+// What the keys' values are read from.
+struct InfoSource {
+    TTF_Font* font;
+    const PreviewOptions& options;
+    FaceFacts facts;
+    std::vector<char32_t> drawn;     // U+0000..U+FFFF as the library draws them
+    std::vector<char32_t> above;     // above U+FFFF, in the face's full map
+    std::vector<char32_t> provided;  // both, in code order
+    std::vector<char32_t> text;
+};
 
 void addFact(std::string& facts, const std::string& key, const std::string& value) {
     facts += key + ": " + value + "\n";
@@ -21,17 +35,14 @@ std::string nameOf(TTF_Font* font) {
 
 // "face <n>: <family> <style>" for each face of the file; the open face is
 // read from font, every other opened and closed again.
-void addFaces(std::string& facts, TTF_Font* font, const PreviewOptions& options) {
-    long faces = TTF_FontFaces(font);
-    if (faces > kMaxFaceIndex + 1) faces = kMaxFaceIndex + 1;  // beyond, FreeType reads instances
-    addFact(facts, "faces", std::to_string(faces));
-    for (long i = 0; i < faces; ++i) {
+void addFaces(std::string& facts, const InfoSource& s) {
+    for (long i = 0; i < faceCount(s.font); ++i) {
         const std::string key = "face " + std::to_string(i);
-        if (i == options.faceIndex) {
-            addFact(facts, key, nameOf(font));
+        if (i == s.options.faceIndex) {
+            addFact(facts, key, nameOf(s.font));
             continue;
         }
-        TTF_Font* face = TTF_OpenFontIndex(options.fontPath, options.pointSize, i);
+        TTF_Font* face = openFontFace(s.options.fontPath, s.options.pointSize, i);
         if (face == nullptr) {
             addFact(facts, key, "not opened: " + oneLine(SDL_GetError()));
             continue;
@@ -41,33 +52,138 @@ void addFaces(std::string& facts, TTF_Font* font, const PreviewOptions& options)
     }
 }
 
-}  // namespace
-
-int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
-    // Read first: a text that cannot be read ends the run before anything is printed.
-    const std::vector<Uint16> characters = drawnCharacters(sampleTextUnits(options).data());
-    std::string facts;
-    addFact(facts, "file", oneLine(options.fontPath));
-    addFaces(facts, font, options);
-    addFact(facts, "index", std::to_string(options.faceIndex));
-    addFact(facts, "family", oneLine(TTF_FontFaceFamilyName(font)));
-    addFact(facts, "style", oneLine(TTF_FontFaceStyleName(font)));
-    addFact(facts, "fixed width", TTF_FontFaceIsFixedWidth(font) > 0 ? "yes" : "no");
-    addFact(facts, "point size", std::to_string(options.pointSize));
-    addFact(facts, "height", std::to_string(TTF_FontHeight(font)));
-    addFact(facts, "ascent", std::to_string(TTF_FontAscent(font)));
-    addFact(facts, "descent", std::to_string(TTF_FontDescent(font)));
-    addFact(facts, "line skip", std::to_string(TTF_FontLineSkip(font)));
-    ProvidedCharacters provided;
-    for (unsigned code = 0; code <= 0xFFFF; ++code)
-        provided[code] = TTF_GlyphIsProvided(font, static_cast<Uint16>(code)) != 0;
-    addFact(facts, "characters", std::to_string(provided.count()));
-    for (const BlockCoverage& c : blockCoverage(provided)) {
+void addBlocks(std::string& facts, const InfoSource& s) {
+    for (const BlockCoverage& c : blockCoverage(s.provided)) {
         addFact(facts, std::string("block ") + c.block->name,
                 std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
     }
-    addFact(facts, "text", std::to_string(characters.size()) + " characters");
-    addFact(facts, "missing", codePointList(missingCharacters(characters, provided)));
+}
+
+using Value = std::string (*)(const InfoSource&);
+
+std::string number(long n) { return std::to_string(n); }
+
+// The one list of -info's keys, in their order: the printer reads it, and the
+// documentation is held to it. A row without value adds its own lines.
+struct InfoKeyRow {
+    InfoKey key;
+    Value value;
+    void (*lines)(std::string&, const InfoSource&);
+};
+const InfoKeyRow kInfoKeys[] = {
+    {{"file"}, [](const InfoSource& s) { return oneLine(s.options.fontPath); }, nullptr},
+    {{"faces"}, [](const InfoSource& s) { return number(faceCount(s.font)); }, nullptr},
+    {{"face <n>"}, nullptr, addFaces},
+    {{"index"}, [](const InfoSource& s) { return number(s.options.faceIndex); }, nullptr},
+    {{"family"},
+     [](const InfoSource& s) { return oneLine(TTF_FontFaceFamilyName(s.font)); },
+     nullptr},
+    {{"style"},
+     [](const InfoSource& s) { return oneLine(TTF_FontFaceStyleName(s.font)); },
+     nullptr},
+    {{"postscript name"}, [](const InfoSource& s) { return s.facts.postscriptName; }, nullptr},
+    {{"format"}, [](const InfoSource& s) { return s.facts.format; }, nullptr},
+    {{"revision"}, [](const InfoSource& s) { return s.facts.revision; }, nullptr},
+    {{"glyphs"}, [](const InfoSource& s) { return s.facts.glyphs; }, nullptr},
+    {{"units per em"}, [](const InfoSource& s) { return s.facts.unitsPerEm; }, nullptr},
+    {{"bitmap sizes"}, [](const InfoSource& s) { return s.facts.bitmapSizes; }, nullptr},
+    {{"axes"}, [](const InfoSource& s) { return s.facts.axes; }, nullptr},
+    {{"fixed width"},
+     [](const InfoSource& s) {
+         return std::string(TTF_FontFaceIsFixedWidth(s.font) > 0 ? "yes" : "no");
+     },
+     nullptr},
+    {{"point size"}, [](const InfoSource& s) { return number(s.options.pointSize); }, nullptr},
+    {{"height"}, [](const InfoSource& s) { return number(TTF_FontHeight(s.font)); }, nullptr},
+    {{"ascent"}, [](const InfoSource& s) { return number(TTF_FontAscent(s.font)); }, nullptr},
+    {{"descent"}, [](const InfoSource& s) { return number(TTF_FontDescent(s.font)); }, nullptr},
+    {{"line skip"}, [](const InfoSource& s) { return number(TTF_FontLineSkip(s.font)); }, nullptr},
+    {{"characters"},
+     [](const InfoSource& s) { return number(static_cast<long>(s.drawn.size())); },
+     nullptr},
+    {{"characters above U+FFFF"},
+     [](const InfoSource& s) { return number(static_cast<long>(s.above.size())); },
+     nullptr},
+    {{"block <name>"}, nullptr, addBlocks},
+    {{"text"},
+     [](const InfoSource& s) { return number(static_cast<long>(s.text.size())) + " characters"; },
+     nullptr},
+    {{"missing"},
+     [](const InfoSource& s) { return codePointList(missingCharacters(s.text, s.provided)); },
+     nullptr},
+    {{"not drawable"},
+     [](const InfoSource& s) { return codePointList(presentCharacters(s.text, s.above)); },
+     nullptr},
+};
+
+// The text's characters as a preview reads them, but as code points of every
+// plane: a surrogate pair is one character, and -utf8 takes four-byte
+// sequences, which a preview refuses.
+std::vector<char32_t> textCharacters(const PreviewOptions& options) {
+    std::vector<Uint16> units;
+    if (options.encoding == TextEncoding::Utf8) {
+        const std::optional<std::vector<char32_t>> codes = utf8CodePoints(sampleTextFor(options));
+        if (!codes) fail(kStatusRejected, "Couldn't read text as UTF-8\n");
+        units = utf16Units(*codes);
+    } else {
+        units = sampleTextUnits(options);
+    }
+    return codePointsOfUnits(drawnCharacters(units.data()));
+}
+
+// FreeType's own reading of the open face, from the run's copy of the file
+// where there is one; each a run resource the moment it is held.
+FT_Face openFreeTypeFace(const PreviewOptions& options) {
+    RunResources& r = runResources();
+    if (FT_Init_FreeType(&r.freetype) != 0) {
+        r.freetype = nullptr;
+        fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
+    }
+    const FT_Error error =
+        r.fontData != nullptr
+            ? FT_New_Memory_Face(r.freetype, r.fontData, static_cast<FT_Long>(r.fontDataSize),
+                                 options.faceIndex, &r.face)
+            : FT_New_Face(r.freetype, options.fontPath, options.faceIndex, &r.face);
+    if (error != 0) {
+        r.face = nullptr;
+        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
+             options.fontPath, error);
+    }
+    return r.face;
+}
+
+}  // namespace
+
+long faceCount(TTF_Font* font) {
+    // Beyond, FreeType reads the index as a named instance.
+    return std::min<long>(TTF_FontFaces(font), kMaxFaceIndex + 1);
+}
+
+const std::vector<InfoKey>& infoKeys() {
+    static const std::vector<InfoKey> keys = [] {
+        std::vector<InfoKey> list;
+        for (const InfoKeyRow& row : kInfoKeys) list.push_back(row.key);
+        return list;
+    }();
+    return keys;
+}
+
+int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
+    // Read first: a text that cannot be read ends the run before anything is printed.
+    InfoSource source{font, options, {}, {}, {}, {}, textCharacters(options)};
+    FT_Face face = openFreeTypeFace(options);
+    source.facts = faceFacts(runResources().freetype, face);
+    source.drawn = libraryCharacters(face);
+    source.above = charactersAboveBmp(face);
+    source.provided = source.drawn;
+    source.provided.insert(source.provided.end(), source.above.begin(), source.above.end());
+    std::string facts;
+    for (const InfoKeyRow& row : kInfoKeys) {
+        if (row.lines != nullptr)
+            row.lines(facts, source);
+        else
+            addFact(facts, row.key.name, row.value(source));
+    }
     // A signal during the work: the run ends by it, with nothing half said.
     endPreviewIfInterrupted();
     return printInfoText(facts);

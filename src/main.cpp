@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     catchInterruptions();
     const bool window = !options->dump && !options->info && options->outputPath == nullptr;
     startLibraries(window);
+    if (options->info) readFontFile(options->fontPath);
     TTF_Font* font = openConfiguredFont(*options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
     if (options->info) shutdownAndExit(printFontInfo(font, *options));

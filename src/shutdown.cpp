@@ -63,6 +63,9 @@ void shutdownAndExit(int status) {
     if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     if (r.font != nullptr) TTF_CloseFont(r.font);
+    if (r.face != nullptr) FT_Done_Face(r.face);
+    if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
+    std::free(r.fontData);  // after every reader of it
     if (r.ttfStarted) TTF_Quit();
     if (r.windowWatch != nullptr) XCloseDisplay(r.windowWatch);
     if (r.sdlStarted) SDL_Quit();

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstddef>
 
 // Exit statuses of a run.
 constexpr int kStatusOk = 0;
@@ -13,6 +17,10 @@ constexpr int kStatusFailed = 2;    // the run failed: a library would not start
 struct RunResources {
     bool sdlStarted = false;
     bool ttfStarted = false;
+    unsigned char* fontData = nullptr;  // -info's font file, read once; the fonts read it
+    size_t fontDataSize = 0;
+    FT_Library freetype = nullptr;  // -info's own FreeType and the face it reads
+    FT_Face face = nullptr;
     TTF_Font* font = nullptr;
     SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
     SDL_Surface* frame = nullptr;             // -o's image of the first frame
@@ -31,8 +39,9 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees -o's frame and the stamp, closes the font, stops the font library, closes the window
-// watch, stops SDL, in that order and only what is held; then ends the process with status, or by
+// Frees -o's frame and the stamp, closes the font, -info's FreeType face and library and
+// frees the font file's bytes, stops the font library, closes the window watch, stops SDL,
+// in that order and only what is held; then ends the process with status, or by
 // the signal that interrupted the run.
 [[noreturn]] void shutdownAndExit(int status);
 

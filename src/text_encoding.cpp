@@ -64,6 +64,20 @@ std::optional<std::vector<char32_t>> utf8CodePoints(const char* text) {
     return codes;
 }
 
+std::vector<Uint16> utf16Units(const std::vector<char32_t>& codes) {
+    std::vector<Uint16> units;
+    for (const char32_t code : codes) {
+        if (code > 0xFFFF) {
+            units.push_back(static_cast<Uint16>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<Uint16>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<Uint16>(code));
+        }
+    }
+    units.push_back(0);
+    return units;
+}
+
 std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units) {
     std::vector<char32_t> codes;
     for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {

@@ -29,6 +29,9 @@ std::vector<Uint16> utf8Units(const char* text);
 // The characters of well-formed UTF-8 text, every plane; empty when it is not.
 std::optional<std::vector<char32_t>> utf8CodePoints(const char* text);
 
+// codes as UTF-16 units, zero-terminated: above U+FFFF a surrogate pair.
+std::vector<Uint16> utf16Units(const std::vector<char32_t>& codes);
+
 // The characters of 16-bit units up to their terminator: a surrogate pair is
 // one character above U+FFFF, a lone surrogate stands for itself.
 std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units);

@@ -1,10 +1,27 @@
 #include "unicode_coverage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 #include "unicode_blocks.inc"
+
+bool has(const std::vector<char32_t>& sorted, char32_t code) {
+    return std::binary_search(sorted.begin(), sorted.end(), code);
+}
+
+// The characters of text that are (or are not) in provided, each once, in order of first
+// appearance.
+std::vector<char32_t> charactersWhere(const std::vector<char32_t>& characters,
+                                      const std::vector<char32_t>& provided, bool present) {
+    std::vector<char32_t> chosen;
+    for (const char32_t ch : characters)
+        if (has(provided, ch) == present &&
+            std::find(chosen.begin(), chosen.end(), ch) == chosen.end())
+            chosen.push_back(ch);
+    return chosen;
+}
 
 }  // namespace
 
@@ -16,33 +33,42 @@ const std::vector<UnicodeBlock>& unicodeBlocks() {
 
 const char* unicodeVersion() { return kUnicodeVersion; }
 
-std::vector<BlockCoverage> blockCoverage(const ProvidedCharacters& provided) {
+bool isAssigned(char32_t code) {
+    const CodeRange* end = std::end(kAssignedRanges);
+    const CodeRange* after =
+        std::upper_bound(std::begin(kAssignedRanges), end, code,
+                         [](char32_t c, const CodeRange& range) { return c < range.first; });
+    return after != std::begin(kAssignedRanges) && code <= (after - 1)->last;
+}
+
+std::vector<BlockCoverage> blockCoverage(const std::vector<char32_t>& provided) {
     std::vector<BlockCoverage> covered;
+    auto from = provided.begin();
     for (const UnicodeBlock& block : unicodeBlocks()) {
+        from = std::lower_bound(from, provided.end(), block.first);
         int count = 0;
-        for (unsigned code = block.first; code <= block.last; ++code) count += provided[code];
+        for (auto at = from; at != provided.end() && *at <= block.last; ++at)
+            count += isAssigned(*at);
         if (count > 0) covered.push_back({&block, count});
     }
     return covered;
 }
 
-std::vector<Uint16> missingCharacters(const std::vector<Uint16>& characters,
-                                      const ProvidedCharacters& provided) {
-    std::vector<Uint16> missing;
-    ProvidedCharacters seen;
-    for (const Uint16 ch : characters) {
-        if (provided[ch] || seen[ch]) continue;
-        seen[ch] = true;
-        missing.push_back(ch);
-    }
-    return missing;
+std::vector<char32_t> missingCharacters(const std::vector<char32_t>& characters,
+                                        const std::vector<char32_t>& provided) {
+    return charactersWhere(characters, provided, false);
 }
 
-std::string codePointList(const std::vector<Uint16>& characters) {
+std::vector<char32_t> presentCharacters(const std::vector<char32_t>& characters,
+                                        const std::vector<char32_t>& provided) {
+    return charactersWhere(characters, provided, true);
+}
+
+std::string codePointList(const std::vector<char32_t>& characters) {
     if (characters.empty()) return "none";
     std::string list;
-    for (const Uint16 ch : characters) {
-        char code[8];  // "U+FFFF" and its end
+    for (const char32_t ch : characters) {
+        char code[16];  // "U+10FFFF" and its end
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
         list += (list.empty() ? "" : " ") + std::string(code);
     }

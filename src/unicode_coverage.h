@@ -2,36 +2,48 @@
 
 #include <SDL.h>
 
-#include <bitset>
 #include <string>
 #include <vector>
 
-// A Unicode block of the 16-bit range and how many characters Unicode assigns in it.
+// A Unicode block and how many characters Unicode assigns in it.
 struct UnicodeBlock {
-    Uint16 first;
-    Uint16 last;
+    char32_t first;
+    char32_t last;
     const char* name;
     int assigned;
 };
 
-// The blocks of U+0000..U+FFFF in code order, from Unicode's own data files.
+// A run of codes, both ends included.
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+
+// The blocks of every plane in code order, from Unicode's own data files.
 const std::vector<UnicodeBlock>& unicodeBlocks();
 const char* unicodeVersion();
 
-// Which of U+0000..U+FFFF a face provides.
-using ProvidedCharacters = std::bitset<65536>;
+// Whether UnicodeData.txt lists code (private use and surrogates included;
+// noncharacters and unassigned codes are not).
+bool isAssigned(char32_t code);
 
 struct BlockCoverage {
     const UnicodeBlock* block;
     int provided;
 };
 
-// The blocks in which at least one character is provided, in code order.
-std::vector<BlockCoverage> blockCoverage(const ProvidedCharacters& provided);
+// The blocks in which at least one of the provided codes (sorted, each once)
+// is assigned, in code order, counting only assigned ones.
+std::vector<BlockCoverage> blockCoverage(const std::vector<char32_t>& provided);
 
-// The characters not provided, each once, in order of first appearance.
-std::vector<Uint16> missingCharacters(const std::vector<Uint16>& characters,
-                                      const ProvidedCharacters& provided);
+// The characters not among provided (sorted, each once), each listed once, in
+// order of first appearance.
+std::vector<char32_t> missingCharacters(const std::vector<char32_t>& characters,
+                                        const std::vector<char32_t>& provided);
 
-// "U+0041 U+00E9", or "none" for no characters.
-std::string codePointList(const std::vector<Uint16>& characters);
+// The characters that are among provided (sorted), each once, in order of first appearance.
+std::vector<char32_t> presentCharacters(const std::vector<char32_t>& characters,
+                                        const std::vector<char32_t>& provided);
+
+// "U+0041 U+1D538", or "none" for no characters.
+std::string codePointList(const std::vector<char32_t>& characters);

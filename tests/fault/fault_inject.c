@@ -25,6 +25,8 @@
 #include <SDL_syswm.h>
 #include <SDL_ttf.h>
 #include <X11/Xlib.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -88,7 +90,8 @@ static void delayIfAsked(const char* name) {
 static int calledByLibrary(void* returnAddress) {
     Dl_info info;
     return dladdr(returnAddress, &info) != 0 && info.dli_fname != NULL &&
-           strstr(info.dli_fname, "libSDL") != NULL;
+           (strstr(info.dli_fname, "libSDL") != NULL ||
+            strstr(info.dli_fname, "libfreetype") != NULL);
 }
 
 /* Appends "first\n", or "first second\n", to the file the variable names. */
@@ -131,45 +134,103 @@ void SDL_Quit(void) {
     ((void (*)(void))next("SDL_Quit"))();
 }
 
+/* The font library's calls of the ones below end in tail calls (TTF_OpenFont
+ * of TTF_OpenFontIndex, that of TTF_OpenFontIndexRW, TTF_Quit of
+ * FT_Done_FreeType), which then look like calls of the program's own: inside
+ * the font library's entry points nothing is counted. */
+static int insideFontLibrary = 0;
+
 int TTF_Init(void) {
     static int calls = 0;
     raiseIfAsked("TTF_Init", ++calls);
     logCall("TTF_Init");
     FAIL_WITH("TTF_Init", -1);
-    return ((int (*)(void))next("TTF_Init"))();
+    insideFontLibrary = 1;
+    int result = ((int (*)(void))next("TTF_Init"))();
+    insideFontLibrary = 0;
+    return result;
 }
 
 void TTF_Quit(void) {
     logCall("TTF_Quit");
+    insideFontLibrary = 1;
     ((void (*)(void))next("TTF_Quit"))();
+    insideFontLibrary = 0;
 }
-
-/* TTF_OpenFont ends in a tail call of TTF_OpenFontIndex, which then looks
- * like a call of the program's own. */
-static int insideOpenFont = 0;
 
 TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
     logCall("TTF_OpenFont");
     FAIL_WITH("TTF_OpenFont", NULL);
-    insideOpenFont = 1;
+    insideFontLibrary = 1;
     TTF_Font* font = ((TTF_Font * (*)(const char*, int)) next("TTF_OpenFont"))(file, ptsize);
-    insideOpenFont = 0;
+    insideFontLibrary = 0;
     return font;
 }
 
 TTF_Font* TTF_OpenFontIndex(const char* file, int ptsize, long index) {
-    if (insideOpenFont)
+    if (insideFontLibrary)
         return ((TTF_Font * (*)(const char*, int, long)) next("TTF_OpenFontIndex"))(file, ptsize,
                                                                                     index);
     logCall("TTF_OpenFontIndex");
     FAIL_WITH("TTF_OpenFontIndex", NULL);
-    return ((TTF_Font * (*)(const char*, int, long)) next("TTF_OpenFontIndex"))(file, ptsize,
-                                                                                index);
+    insideFontLibrary = 1;
+    TTF_Font* font =
+        ((TTF_Font * (*)(const char*, int, long)) next("TTF_OpenFontIndex"))(file, ptsize, index);
+    insideFontLibrary = 0;
+    return font;
+}
+
+TTF_Font* TTF_OpenFontIndexRW(SDL_RWops* source, int freesource, int ptsize, long index) {
+    if (insideFontLibrary)
+        return ((TTF_Font * (*)(SDL_RWops*, int, int, long)) next("TTF_OpenFontIndexRW"))(
+            source, freesource, ptsize, index);
+    logCall("TTF_OpenFontIndexRW");
+    FAIL_WITH("TTF_OpenFontIndexRW", NULL);
+    return ((TTF_Font * (*)(SDL_RWops*, int, int, long)) next("TTF_OpenFontIndexRW"))(
+        source, freesource, ptsize, index);
+}
+
+/* -info's own FreeType: its library and face are run resources too. */
+FT_Error FT_Init_FreeType(FT_Library* library) {
+    if (!insideFontLibrary) logCall("FT_Init_FreeType");
+    if (!insideFontLibrary && !calledByLibrary(__builtin_return_address(0)) &&
+        shouldFail("FT_Init_FreeType"))
+        return 1;
+    return ((FT_Error(*)(FT_Library*))next("FT_Init_FreeType"))(library);
+}
+
+FT_Error FT_Done_FreeType(FT_Library library) {
+    if (!insideFontLibrary) logCall("FT_Done_FreeType");
+    return ((FT_Error(*)(FT_Library))next("FT_Done_FreeType"))(library);
+}
+
+FT_Error FT_New_Memory_Face(FT_Library library, const FT_Byte* base, FT_Long size, FT_Long index,
+                            FT_Face* face) {
+    if (!insideFontLibrary) logCall("FT_New_Memory_Face");
+    if (!insideFontLibrary && !calledByLibrary(__builtin_return_address(0)) &&
+        shouldFail("FT_New_Memory_Face"))
+        return 2;
+    return ((FT_Error(*)(FT_Library, const FT_Byte*, FT_Long, FT_Long, FT_Face*))next(
+        "FT_New_Memory_Face"))(library, base, size, index, face);
+}
+
+FT_Error FT_Done_Face(FT_Face face) {
+    if (!insideFontLibrary) logCall("FT_Done_Face");
+    return ((FT_Error(*)(FT_Face))next("FT_Done_Face"))(face);
+}
+
+/* The walk of a character map, where a signal can arrive during -info. */
+FT_ULong FT_Get_Next_Char(FT_Face face, FT_ULong code, FT_UInt* glyph) {
+    static int calls = 0;
+    if (!calledByLibrary(__builtin_return_address(0))) raiseIfAsked("FT_Get_Next_Char", ++calls);
+    return ((FT_ULong(*)(FT_Face, FT_ULong, FT_UInt*))next("FT_Get_Next_Char"))(face, code, glyph);
 }
 
 void TTF_CloseFont(TTF_Font* font) {
     logCall("TTF_CloseFont");
+    insideFontLibrary = 1;
     ((void (*)(TTF_Font*))next("TTF_CloseFont"))(font);
+    insideFontLibrary = 0;
 }
 
 void SDL_FreeSurface(SDL_Surface* surface) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<std::string> coverageLines(const ProvidedCharacters& provided) {
+std::vector<std::string> coverageLines(const std::vector<char32_t>& provided) {
     std::vector<std::string> lines;
     for (const BlockCoverage& c : blockCoverage(provided))
         lines.push_back(std::string(c.block->name) + ": " + std::to_string(c.provided) + " of " +
@@ -15,11 +15,11 @@ std::vector<std::string> coverageLines(const ProvidedCharacters& provided) {
     return lines;
 }
 
-// Blocks with no character provided are left out; each character counts in
-// its own block, the edges of blocks and of the range included.
-TEST(BlockCoverage, CountsEachCharacterInItsBlockAndSkipsEmptyBlocks) {
+// Blocks with no assigned character provided are left out; each character
+// counts in its own block, the edges of blocks and of the planes included.
+TEST(BlockCoverage, CountsEachAssignedCharacterInItsBlockAndSkipsEmptyBlocks) {
     struct Case {
-        std::vector<unsigned> provided;
+        std::vector<char32_t> provided;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
@@ -28,26 +28,34 @@ TEST(BlockCoverage, CountsEachCharacterInItsBlockAndSkipsEmptyBlocks) {
         {{0x00FF, 0x0100, 0x4E00, 0x9FFF},
          {"Latin-1 Supplement: 1 of 128", "Latin Extended-A: 1 of 128",
           "CJK Unified Ideographs: 2 of 20992"}},
-        // A code in no block (between Kangxi Radicals and the next block) counts nowhere.
-        {{0x2FE0, 0xFFFF}, {"Specials: 1 of 5"}},
+        // A code in no block (between Kangxi Radicals and the next block)
+        // counts nowhere; nor do unassigned ones (U+FFFE, U+FFFF, U+FFF0).
+        {{0x2FE0, 0xFFF0, 0xFFFD, 0xFFFE, 0xFFFF}, {"Specials: 1 of 5"}},
+        {{0xFFF0, 0xFFFF}, {}},
+        // Above U+FFFF, up to the last plane.
+        {{0xFFFD, 0x10000, 0x1D538, 0x1F600, 0x10FFFD, 0x10FFFF},
+         {"Specials: 1 of 5", "Linear B Syllabary: 1 of 88",
+          "Mathematical Alphanumeric Symbols: 1 of 996", "Emoticons: 1 of 80",
+          "Supplementary Private Use Area-B: 1 of 65534"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.provided));
-        ProvidedCharacters provided;
-        for (unsigned code : c.provided) provided[code] = true;
-        EXPECT_EQ(coverageLines(provided), c.lines);
+        SCOPED_TRACE(::testing::PrintToString(c.lines));
+        EXPECT_EQ(coverageLines(c.provided), c.lines);
     }
 }
 
-TEST(BlockCoverage, TableRunsInCodeOrderWithinTheSixteenBitRange) {
+TEST(BlockCoverage, TableRunsInCodeOrderOverEveryPlane) {
     const std::vector<UnicodeBlock>& blocks = unicodeBlocks();
     ASSERT_FALSE(blocks.empty());
-    EXPECT_EQ(blocks.front().first, 0x0000);
-    EXPECT_EQ(blocks.back().last, 0xFFFF);
+    EXPECT_EQ(blocks.front().first, 0x0000u);
+    EXPECT_EQ(blocks.back().last, 0x10FFFFu);
     for (size_t i = 0; i < blocks.size(); ++i) {
         SCOPED_TRACE(blocks[i].name);
         EXPECT_LE(blocks[i].first, blocks[i].last);
-        EXPECT_LE(blocks[i].assigned, blocks[i].last - blocks[i].first + 1);
+        int assigned = 0;
+        for (char32_t code = blocks[i].first; code <= blocks[i].last; ++code)
+            assigned += isAssigned(code);
+        EXPECT_EQ(assigned, blocks[i].assigned);  // the runs and the counts agree
         if (i > 0) {
             EXPECT_GT(blocks[i].first, blocks[i - 1].last);
         }
@@ -55,22 +63,34 @@ TEST(BlockCoverage, TableRunsInCodeOrderWithinTheSixteenBitRange) {
     EXPECT_STREQ(unicodeVersion(), "15.0.0");
 }
 
+// As UnicodeData.txt lists them: private use and surrogates have their
+// categories; noncharacters and unassigned codes have none.
+TEST(Assigned, WhatUnicodeDataListsPrivateUseIncluded) {
+    for (const char32_t code :
+         {0x0000u, 0x0041u, 0xD800u, 0xE000u, 0xFFFDu, 0x1D538u, 0xF0000u, 0x10FFFDu})
+        EXPECT_TRUE(isAssigned(code)) << std::hex << code;
+    for (const char32_t code : {0x0378u, 0xFDD0u, 0xFFFEu, 0xFFFFu, 0x1FFFEu, 0x10FFFFu, 0x110000u})
+        EXPECT_FALSE(isAssigned(code)) << std::hex << code;
+}
+
 TEST(MissingCharacters, EachOnceInOrderOfFirstAppearance) {
-    ProvidedCharacters provided;
-    provided['A'] = provided[0xE9] = true;
+    const std::vector<char32_t> provided = {'A', 0xE9, 0x1D538};
     struct Case {
-        std::vector<Uint16> text;
-        std::string listed;
+        std::vector<char32_t> text;
+        std::string missing;
+        std::string present;
     };
     const std::vector<Case> cases = {
-        {{}, "none"},
-        {{'A', 0xE9, 'A'}, "none"},
-        {{'b', 'A', 0x20AC, 'b', 0xFFFF, 0x20AC}, "U+0062 U+20AC U+FFFF"},
-        {{0x0000, 0x0915}, "U+0000 U+0915"},
+        {{}, "none", "none"},
+        {{'A', 0xE9, 'A'}, "none", "U+0041 U+00E9"},
+        {{'b', 'A', 0x20AC, 'b', 0xFFFF, 0x20AC}, "U+0062 U+20AC U+FFFF", "U+0041"},
+        {{0x0000, 0x0915}, "U+0000 U+0915", "none"},
+        {{0x1F600, 0x1D538, 0x10FFFF, 0x1F600}, "U+1F600 U+10FFFF", "U+1D538"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.listed);
-        EXPECT_EQ(codePointList(missingCharacters(c.text, provided)), c.listed);
+        SCOPED_TRACE(c.missing);
+        EXPECT_EQ(codePointList(missingCharacters(c.text, provided)), c.missing);
+        EXPECT_EQ(codePointList(presentCharacters(c.text, provided)), c.present);
     }
 }
 

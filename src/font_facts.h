@@ -1,0 +1,39 @@
+#pragma once
+
+// What FreeType tells of a face beyond what the font library passes on: its
+// PostScript name, format, revision, glyphs, sizes and axes, and its character
+// maps, walked rather than looked up code by code.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+// A 16.16 font revision as ftdump prints it: three decimals with one final
+// zero dropped (2.37, 3.019, 1.00).
+std::string revisionText(long fixed);
+
+// A 16.16 axis value: an integer where it is one, else up to three decimals
+// without trailing zeros.
+std::string axisValueText(long fixed);
+
+// The facts of face as -info prints them, each "none" where the face has none.
+struct FaceFacts {
+    std::string postscriptName;
+    std::string format;
+    std::string revision;
+    std::string glyphs;
+    std::string unitsPerEm;
+    std::string bitmapSizes;  // each strike's height in pixels, space-separated
+    std::string axes;         // "<tag> <min> <default> <max>", joined by ", "
+};
+FaceFacts faceFacts(FT_Library library, FT_Face face);
+
+// The codes up to U+FFFF that the font library draws, in code order: it
+// selects the face's first Unicode or symbol map (Windows Unicode or symbol,
+// ISO Unicode, or any Apple Unicode) and else keeps FreeType's default.
+std::vector<char32_t> libraryCharacters(FT_Face face);
+
+// The codes above U+FFFF of the face's full Unicode map (Windows UCS-4, Apple
+// Unicode full or full with variations), in code order; none without one.
+std::vector<char32_t> charactersAboveBmp(FT_Face face);
