@@ -4,11 +4,14 @@
 #include "font_info.h"
 #include "fixtures.h"
 #include "test_fonts.h"
+#include "text_encoding.h"
 #include "unicode_coverage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -173,6 +176,216 @@ TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
         }
         EXPECT_EQ(fact(facts, "text"), "8 characters");
         EXPECT_EQ(fact(facts, "missing"), missing.empty() ? "none" : missing);
+    }
+}
+
+// The library's own reading of a face at a size: what -info's counts and
+// metrics must equal, for maps that differ from FreeType's default too (a
+// non-Unicode PCF, TeX fonts' symbol and Macintosh maps).
+TEST(FontInfo, CountsAndMetricsAreTheLibrarysOwnReadings) {
+    std::vector<std::pair<std::string, long>> faces;
+    std::vector<std::string> names;
+    for (const TestFont& f : testFonts()) names.push_back(f.name);
+    SKIP_IF_MISSING(missingFonts(names));
+    for (const TestFont& f : testFonts()) faces.emplace_back(f.path, 0);
+    faces.emplace_back(kCollection, 1);
+    for (const auto& [path, index] : faces) {
+        SCOPED_TRACE(path + ":" + std::to_string(index));
+        const int size = 24;
+        const InProcessFont open(path.c_str(), size, index);
+        TTF_Font* font = open.get();
+        std::vector<char32_t> provided;
+        for (unsigned code = 0; code <= 0xFFFF; ++code)
+            if (TTF_GlyphIsProvided(font, static_cast<Uint16>(code))) provided.push_back(code);
+        const RunResult r = info({"-index", std::to_string(index), path, std::to_string(size)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Facts facts = factsOf(r.out);
+        EXPECT_EQ(fact(facts, "characters"), std::to_string(provided.size()));
+        Facts blocks;
+        for (const BlockCoverage& c : blockCoverage(provided))
+            blocks.emplace_back(
+                std::string("block ") + c.block->name,
+                std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
+        Facts listed;
+        for (const auto& [key, value] : facts)
+            for (const UnicodeBlock& b : unicodeBlocks())
+                if (b.last <= 0xFFFF && key == std::string("block ") + b.name)
+                    listed.emplace_back(key, value);
+        EXPECT_EQ(listed, blocks);
+        EXPECT_EQ(fact(facts, "family"), oneLine(TTF_FontFaceFamilyName(font)));
+        EXPECT_EQ(fact(facts, "style"), oneLine(TTF_FontFaceStyleName(font)));
+        EXPECT_EQ(fact(facts, "face " + std::to_string(index)),
+                  fact(facts, "family") + " " + fact(facts, "style"));
+        EXPECT_EQ(fact(facts, "fixed width"), TTF_FontFaceIsFixedWidth(font) > 0 ? "yes" : "no");
+        EXPECT_EQ(fact(facts, "ascent"), std::to_string(TTF_FontAscent(font)));
+        EXPECT_EQ(fact(facts, "descent"), std::to_string(TTF_FontDescent(font)));
+        EXPECT_EQ(fact(facts, "line skip"), std::to_string(TTF_FontLineSkip(font)));
+    }
+}
+
+// The values as a field of ftdump's output shows them; "none" where it shows none.
+std::string ftdumpField(const std::string& out, const std::string& field) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("\n *" + field + ": *([^\n]*)"))) return "none";
+    return m[1] == "UNAVAILABLE" ? "none" : m[1].str();
+}
+
+// The new keys as tools nobody here wrote read them: ftdump (PostScript name,
+// revision, glyph count, EM size, fixed sizes), fc-query (fontformat) and
+// fontTools (the fvar axes).
+TEST(FontInfo, FaceFactsAreFtdumpsFcQuerysAndFontToolsReadings) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"),
+                    missingCommand("/usr/bin/fc-query", "fontconfig"), whyNoFontTools(),
+                    missingInfoFonts());
+    for (const char* name : {"sans", "pcf", "type 1", "otf", "variable", "terminus"}) {
+        const std::string path = fontFile(name);
+        SCOPED_TRACE(path);
+        const std::string dump = runCommand({"/usr/bin/ftdump", path}).out;
+        const Facts facts = factsOf(info({path}).out);
+        EXPECT_EQ(fact(facts, "postscript name"), ftdumpField(dump, "postscript"));
+        EXPECT_EQ(fact(facts, "revision"), ftdumpField(dump, "revision"));
+        EXPECT_EQ(fact(facts, "glyphs"), ftdumpField(dump, "glyph count"));
+        EXPECT_EQ(fact(facts, "units per em"), ftdumpField(dump, "EM size"));
+        std::string sizes;
+        const std::regex strike("\n *[0-9]+: height ([0-9]+), width");
+        for (std::sregex_iterator m(dump.begin(), dump.end(), strike), end; m != end; ++m)
+            sizes += (sizes.empty() ? "" : " ") + (*m)[1].str();
+        EXPECT_EQ(fact(facts, "bitmap sizes"), sizes.empty() ? "none" : sizes);
+        const std::string format =
+            runCommand({"/usr/bin/fc-query", "-i", "0", "-f", "%{fontformat}", path}).out;
+        EXPECT_EQ(fact(facts, "format"), format);
+        const RunResult axes = runFontTools(
+            "import sys\n"
+            "from fontTools.ttLib import TTFont\n"
+            "def n(v):\n"
+            "    return str(int(v)) if v == int(v) else ('%.3f' % v).rstrip('0').rstrip('.')\n"
+            "try:\n"
+            "    font = TTFont(sys.argv[1])\n"
+            "except Exception:\n"
+            "    print('none'); sys.exit(0)\n"
+            "if 'fvar' not in font: print('none'); sys.exit(0)\n"
+            "print(', '.join('%s %s %s %s' % (a.axisTag, n(a.minValue), n(a.defaultValue),\n"
+            "                 n(a.maxValue)) for a in font['fvar'].axes))\n",
+            {path});
+        ASSERT_EQ(axes.status, 0) << axes.err;
+        EXPECT_EQ(fact(facts, "axes") + "\n", axes.out);
+    }
+}
+
+// The codes of fontTools' best cmap above U+FFFF (not .notdef).
+std::vector<char32_t> bestCmapCodesAboveFfff(const std::string& path) {
+    const RunResult r = runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "font = TTFont(sys.argv[1], lazy=True)\n"
+        "notdef = font.getGlyphOrder()[0]\n"
+        "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
+        "    if code > 0xFFFF and name != notdef: print(code)\n",
+        {path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<char32_t> codes;
+    std::istringstream in(r.out);
+    for (unsigned code; in >> code;) codes.push_back(code);
+    return codes;
+}
+
+// Above U+FFFF: the count and the blocks of every plane are fontTools' best cmap's.
+TEST(FontInfo, CharactersAboveFfffAndTheirBlocksAreTheBestCmaps) {
+    SKIP_IF_MISSING(whyNoFontTools(), missingInfoFonts());
+    for (const char* name : {"sans", "otf", "variable"}) {
+        const std::string path = fontFile(name);
+        SCOPED_TRACE(path);
+        const std::vector<char32_t> codes = bestCmapCodesAboveFfff(path);
+        const Facts facts = factsOf(info({path}).out);
+        EXPECT_EQ(fact(facts, "characters above U+FFFF"), std::to_string(codes.size()));
+        Facts blocks;
+        for (const BlockCoverage& c : blockCoverage(codes))
+            blocks.emplace_back(
+                std::string("block ") + c.block->name,
+                std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
+        Facts listed;
+        for (const auto& [key, value] : facts)
+            for (const UnicodeBlock& b : unicodeBlocks())
+                if (b.first > 0xFFFF && key == std::string("block ") + b.name)
+                    listed.emplace_back(key, value);
+        EXPECT_EQ(listed, blocks);
+    }
+    EXPECT_FALSE(bestCmapCodesAboveFfff(fontFile("sans")).empty());  // the test has teeth
+}
+
+// U+1D538 and U+1F600, as UTF-8 and as surrogate pairs through -unicode: one
+// character each, missing from a face that lacks them, not drawable from one
+// that has them.
+TEST(FontInfo, TextAboveFfffIsCountedAsCharacters) {
+    SKIP_IF_MISSING(missingInfoFonts());
+    const std::string text = "A\xf0\x9d\x94\xb8\xf0\x9f\x98\x80\xf0\x9d\x94\xb8";
+    struct Case {
+        std::string encoding, font, missing, notDrawable;
+    };
+    for (const Case& c : {Case{"-utf8", "sans", "none", "U+1D538 U+1F600"},
+                          Case{"-unicode", "sans", "none", "U+1D538 U+1F600"},
+                          Case{"-utf8", "otf", "U+1D538 U+1F600", "none"},
+                          Case{"-unicode", "otf", "U+1D538 U+1F600", "none"}}) {
+        SCOPED_TRACE(c.encoding + " " + c.font);
+        ChildProcess::Options run =
+            fontglanceRun({"-info", c.encoding, fontFile(c.font), "18", text}, "");
+        run.env["LC_ALL"] = "C.UTF-8";
+        const RunResult r = runToEnd(run);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Facts facts = factsOf(r.out);
+        EXPECT_EQ(fact(facts, "text"), "4 characters");
+        EXPECT_EQ(fact(facts, "missing"), c.missing);
+        EXPECT_EQ(fact(facts, "not drawable"), c.notDrawable);
+    }
+    // A preview still refuses what the library cannot draw.
+    TempDir dir;
+    const RunResult image =
+        Dump(dir, {"-utf8", fontFile("sans"), "18", text}).making({"-o", "x.png"}).run();
+    EXPECT_EQ(image.status, 1);
+    EXPECT_EQ(image.err, "Couldn't read text as UTF-8\n");
+}
+
+// The file is read once and each face opened once by each library; FreeType's
+// face and library are released after the font and before the font library
+// stops. A face that FreeType refuses ends the run with nothing printed.
+TEST(FontInfo, ReadsTheFileOnceAndReleasesFreeTypeBeforeTheFontLibrary) {
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    TempDir dir;
+    const RunResult r = Dump(dir, {kCollection}).making({"-info"}).logging(dir / "calls.log").run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readLines(dir / "calls.log"),
+              (std::vector<std::string>{
+                  "SDL_Init", "TTF_Init", "TTF_OpenFontIndexRW", "FT_Init_FreeType",
+                  "FT_New_Memory_Face", "TTF_OpenFontIndexRW", "TTF_CloseFont", "TTF_CloseFont",
+                  "FT_Done_Face", "FT_Done_FreeType", "TTF_Quit", "SDL_Quit"}));
+    const RunResult refused = Dump(dir, {kFont})
+                                  .making({"-info"})
+                                  .failing("FT_New_Memory_Face")
+                                  .logging(dir / "refused.log")
+                                  .run();
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Couldn't read the font's facts from " + kFont + ": FreeType error 2\n");
+    EXPECT_EQ(readLines(dir / "refused.log"),
+              (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFontIndexRW",
+                                        "FT_Init_FreeType", "FT_New_Memory_Face", "TTF_CloseFont",
+                                        "FT_Done_FreeType", "TTF_Quit", "SDL_Quit"}));
+}
+
+// A Ctrl-C while the character maps are walked ends the run by the signal,
+// with nothing half said.
+TEST(FontInfo, SignalDuringTheCoverageEndsTheRunWithNothingPrinted) {
+    TempDir dir;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ChildProcess app(Dump(dir, {kFont})
+                             .making({"-info"})
+                             .raising("FT_Get_Next_Char:1000", signal)
+                             .options());
+        app.wait(std::chrono::seconds(60));
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), signal);
+        EXPECT_EQ(app.out(), "");
     }
 }
 

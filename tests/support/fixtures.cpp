@@ -14,6 +14,13 @@
 #include <stdexcept>
 
 // The program's own, after "Usage: ": the unit test holds its exact text.
+std::string allMissing(std::initializer_list<std::string> whys) {
+    std::string all;
+    for (const std::string& why : whys)
+        if (!why.empty()) all += (all.empty() ? "" : ", ") + why;
+    return all;
+}
+
 const std::string kUsageTail = usageLine("").substr(std::string("Usage: ").size());
 
 ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::string& videoDriver) {
@@ -273,9 +280,9 @@ bool onSdl12Compat() {
     return v->major == 1 && v->minor == 2 && v->patch >= 50;
 }
 
-InProcessFont::InProcessFont(const char* path, int size) {
+InProcessFont::InProcessFont(const char* path, int size, long index) {
     if (TTF_WasInit() == 0 && TTF_Init() < 0) throw std::runtime_error("TTF_Init failed");
-    font_ = TTF_OpenFont(path, size);
+    font_ = TTF_OpenFontIndex(path, size, index);
     if (font_ == nullptr) throw std::runtime_error(std::string("TTF_OpenFont: ") + SDL_GetError());
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,16 @@ void injectFaults(ChildProcess::Options& run, const std::string& fail, const std
 // a package or a privilege fails there instead of skipping.
 bool requireAll();
 
-// Skips the test, saying in one line what it needs that is missing, when why
-// is not empty; fails it instead where requireAll(). A test that does not apply
-// (a runtime's own behaviour) skips with GTEST_SKIP.
-#define SKIP_IF_MISSING(why)                                    \
+// What each of whys says is missing, joined by ", "; empty when none is.
+std::string allMissing(std::initializer_list<std::string> whys);
+
+// Skips the test, saying in one line everything it needs that is missing (each
+// argument empty or what one need lacks), when any is; fails it instead where
+// requireAll(). A test that does not apply (a runtime's own behaviour) skips
+// with GTEST_SKIP.
+#define SKIP_IF_MISSING(...)                                    \
     do {                                                        \
-        const std::string missing_ = (why);                     \
+        const std::string missing_ = allMissing({__VA_ARGS__}); \
         if (!missing_.empty()) {                                \
             if (requireAll()) FAIL() << "missing " << missing_; \
             GTEST_SKIP() << "missing " << missing_;             \
@@ -170,7 +175,7 @@ bool onSdl12Compat();
 // The font library started in the test's own process, for expected images.
 class InProcessFont {
   public:
-    InProcessFont(const char* path, int size);
+    InProcessFont(const char* path, int size, long index = 0);
     ~InProcessFont();
     InProcessFont(const InProcessFont&) = delete;
     InProcessFont& operator=(const InProcessFont&) = delete;
