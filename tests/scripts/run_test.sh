@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ./run as a user runs it on a machine without a display: its own build, a
 # private X server, a screenshot that shows the text, the program's status; a
-# dump and a usage failure as they are.
+# dump, -o, -info and a usage failure as they are, without a virtual X server.
 # Usage: run_test.sh <project root> <fault-injection library>
 set -uo pipefail
 source "$(dirname "$0")/script_lib.sh"
@@ -61,5 +61,19 @@ status=$?
 [ "$status" -eq 1 ] || fail "usage failure: status $status"
 grep -q '^Usage: ' err || fail "no usage line: $(cat err)"
 [ ! -e preview.png ] && [ ! -e dump/preview.png ] || fail "a screenshot of no window"
+
+# 4. -o and -info open no window: they run directly, no virtual X server started
+#    (an Xvfb first on PATH would say if one were).
+mkdir fake-bin
+printf '#!/bin/sh\ntouch "%s/xvfb-started"\nexit 1\n' "$work" >fake-bin/Xvfb
+chmod +x fake-bin/Xvfb
+for words in "-o x.png" "-info" "-b -o y.bmp" "-outline 1 -info"; do
+    PATH="$work/fake-bin:$PATH" headless "$root/run" $words "$sans_font" 24 >out 2>err
+    status=$?
+    [ "$status" -eq 0 ] || fail "$words: status $status, $(cat err)"
+    [ ! -e xvfb-started ] || fail "$words started a virtual X server"
+done
+[ -f x.png ] && [ -f y.bmp ] || fail "-o wrote no image"
+grep -q '^characters: ' out || fail "-info printed no facts: $(cat out)"
 
 finish run_test
