@@ -27,9 +27,11 @@ centred, and prints the font's height and the text's height on standard
 output. Every mouse click stamps the text again; a key (not a modifier alone)
 or closing the window ends the run.
 
-With -dump it writes the glyphs of the character codes 48 to 122 as BMP files
-into the current directory instead, without a window. It works with classic
-SDL 1.2 and with sdl12-compat.")
+Without a window, -o writes that first frame as a PNG or BMP image, -info
+prints the font's facts (faces, names, format, metrics, coverage of every
+Unicode plane by block, the characters of a text it lacks), and -dump writes
+the glyphs of the character codes 48 to 122 as BMP files into the current
+directory. It works with classic SDL 1.2 and with sdl12-compat.")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_FONTGLANCE_CHANGELOG ${PROJECT_SOURCE_DIR}/dist/changelog)

@@ -125,6 +125,46 @@ std::vector<std::string> messagePatterns() {
     return patterns;
 }
 
+// README's ranger recipe, run as ranger runs scope.sh (the file, the preview's
+// width and height, the cache file, whether images are on): a font of any
+// kind it names becomes the cached image (status 6), a damaged one is status 1
+// with no image, and what is no font falls through to the rest of the script.
+TEST(Documentation, ReadmesRangerRecipeCachesAnImageOfEachFontKind) {
+    SKIP_IF_MISSING(missingFonts({"pcf", "type 1"}));
+    const std::string readme = readmeText();
+    const size_t from = readme.find("    case \"${FILE_PATH,,}\" in");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = readme.find("    esac\n", from);
+    ASSERT_NE(to, std::string::npos);
+    TempDir dir;
+    writeFile(dir / "scope.sh",
+              "FILE_PATH=\"${1}\"\nIMAGE_CACHE_PATH=\"${4}\"\nhandle_image() {\n" +
+                  readme.substr(from, to + 9 - from) + "}\nhandle_image\nexit 7\n");
+    writeFile(dir / "-dash.ttf", readFile(kFont));
+    writeFile(dir / "Broken.TTF", readFile(kFont).substr(0, 600));
+    writeFile(dir / "notes.txt", "x");
+    const std::string bin = std::filesystem::path(FONTGLANCE_BIN).parent_path().string();
+    struct Case {
+        std::string font;
+        int status;
+    };
+    for (const Case& c : {Case{kFont, 6},
+                          {fontFile("pcf"), 6},
+                          {fontFile("type 1"), 6},
+                          {dir / "-dash.ttf", 6},
+                          {dir / "Broken.TTF", 1},
+                          {dir / "notes.txt", 7}}) {
+        SCOPED_TRACE(c.font);
+        const std::string cache = dir / "cache.jpg";
+        std::filesystem::remove(cache);
+        const RunResult r =
+            runCommand({"/usr/bin/env", "PATH=" + bin + ":/usr/bin:/bin", "/bin/bash",
+                        dir / "scope.sh", c.font, "80", "24", cache, "True"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(readPng(cache).error.empty(), c.status == 6) << readPng(cache).error;
+    }
+}
+
 TEST(Documentation, ReadmeOptionTableIsTheProgramsList) {
     const std::string readme = readmeText();
     // The words may hold a | escaped as \|, as a table cell must.
