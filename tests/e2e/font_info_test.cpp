@@ -179,6 +179,26 @@ TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
     }
 }
 
+// The block lines of codes (sorted), and the block lines -info printed for
+// the blocks of the planes above U+FFFF or of the one up to it.
+Facts blockLines(const std::vector<char32_t>& codes) {
+    Facts blocks;
+    for (const BlockCoverage& c : blockCoverage(codes))
+        blocks.emplace_back(
+            std::string("block ") + c.block->name,
+            std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
+    return blocks;
+}
+
+Facts printedBlockLines(const Facts& facts, bool aboveFfff) {
+    Facts listed;
+    for (const auto& [key, value] : facts)
+        for (const UnicodeBlock& b : unicodeBlocks())
+            if ((b.first > 0xFFFF) == aboveFfff && key == std::string("block ") + b.name)
+                listed.emplace_back(key, value);
+    return listed;
+}
+
 // The library's own reading of a face at a size: what -info's counts and
 // metrics must equal, for maps that differ from FreeType's default too (a
 // non-Unicode PCF, TeX fonts' symbol and Macintosh maps).
@@ -201,17 +221,7 @@ TEST(FontInfo, CountsAndMetricsAreTheLibrarysOwnReadings) {
         ASSERT_EQ(r.status, 0) << r.err;
         const Facts facts = factsOf(r.out);
         EXPECT_EQ(fact(facts, "characters"), std::to_string(provided.size()));
-        Facts blocks;
-        for (const BlockCoverage& c : blockCoverage(provided))
-            blocks.emplace_back(
-                std::string("block ") + c.block->name,
-                std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
-        Facts listed;
-        for (const auto& [key, value] : facts)
-            for (const UnicodeBlock& b : unicodeBlocks())
-                if (b.last <= 0xFFFF && key == std::string("block ") + b.name)
-                    listed.emplace_back(key, value);
-        EXPECT_EQ(listed, blocks);
+        EXPECT_EQ(printedBlockLines(facts, false), blockLines(provided));
         EXPECT_EQ(fact(facts, "family"), oneLine(TTF_FontFaceFamilyName(font)));
         EXPECT_EQ(fact(facts, "style"), oneLine(TTF_FontFaceStyleName(font)));
         EXPECT_EQ(fact(facts, "face " + std::to_string(index)),
@@ -298,17 +308,7 @@ TEST(FontInfo, CharactersAboveFfffAndTheirBlocksAreTheBestCmaps) {
         const std::vector<char32_t> codes = bestCmapCodesAboveFfff(path);
         const Facts facts = factsOf(info({path}).out);
         EXPECT_EQ(fact(facts, "characters above U+FFFF"), std::to_string(codes.size()));
-        Facts blocks;
-        for (const BlockCoverage& c : blockCoverage(codes))
-            blocks.emplace_back(
-                std::string("block ") + c.block->name,
-                std::to_string(c.provided) + " of " + std::to_string(c.block->assigned));
-        Facts listed;
-        for (const auto& [key, value] : facts)
-            for (const UnicodeBlock& b : unicodeBlocks())
-                if (b.first > 0xFFFF && key == std::string("block ") + b.name)
-                    listed.emplace_back(key, value);
-        EXPECT_EQ(listed, blocks);
+        EXPECT_EQ(printedBlockLines(facts, true), blockLines(codes));
     }
     EXPECT_FALSE(bestCmapCodesAboveFfff(fontFile("sans")).empty());  // the test has teeth
 }

@@ -50,6 +50,7 @@ Number readNumber(const char* p) {
 struct Reference {
     bool accepted = false;
     bool colourExact[2] = {true, true};
+    bool endOfOptions = false;  // -- came before the font
     PreviewOptions o;
 };
 
@@ -79,6 +80,11 @@ Reference referenceParse(int argc, char** argv) {
         const std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         int used = 1;
+        if (a == "--") {  // the end of the options: the font follows, whatever it begins with
+            ++i;
+            r.endOfOptions = true;
+            break;
+        }
         if (a == "-solid")
             r.o.solid = true;
         else if (a == "-utf8")
@@ -174,7 +180,7 @@ void checkParse(int argc, char** argv) {
     // The strings point into the vector itself, in order.
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
           o.textArg == want.o.textArg);
-    CHECK(o.fontPath[0] != '-');
+    CHECK(o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
     CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
           o.outputFormat == want.o.outputFormat);
