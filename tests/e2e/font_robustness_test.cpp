@@ -3,6 +3,7 @@
 // and a preview. Each run ends with a status and messages from the exit table.
 #include "damaged_fonts.h"
 #include "fixtures.h"
+#include "font_info.h"
 #include "test_fonts.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,8 @@ void expectInfoAndImageEndCleanly(const std::string& font) {
         EXPECT_TRUE(lines(info.err()).empty()) << info.err();
         for (const std::string& line : lines(info.out()))
             EXPECT_TRUE(std::regex_match(line, std::regex("[a-z][^:]*: .*"))) << line;
-        EXPECT_EQ(lines(info.out()).back().rfind("missing: ", 0), 0u) << info.out();
+        EXPECT_EQ(lines(info.out()).back().rfind(std::string(infoKeys().back().name) + ": ", 0), 0u)
+            << info.out();
     } else {
         EXPECT_EQ(status, 2);
         EXPECT_EQ(info.out(), "");
