@@ -2,7 +2,6 @@
 
 #include "interruption.h"
 #include "shutdown.h"
-#include "text_encoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,10 +151,9 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
     // Beside the file, so that the rename stays on its file system; relative
     // to its directory, so that a path as long as the system takes is written.
     const size_t slash = path.rfind('/');
-    const std::string directoryPath = slash == std::string::npos ? "."
-                                      : slash == 0               ? "/"
-                                                                 : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(prefix.size());
+    const std::string directoryPath = prefix.empty() ? "." : prefix;
     const int directory = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return errno;
     std::string temporary = hiddenPattern(directory, name);
@@ -172,8 +170,7 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
     if (error == 0 && renameat(directory, temporary.c_str(), directory, name.c_str()) != 0)
         error = errno;
     if (error != 0 && unlinkat(directory, temporary.c_str(), 0) != 0)
-        notRemoved = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + temporary +
-                     ": " + std::strerror(errno);
+        notRemoved = prefix + temporary + ": " + std::strerror(errno);
     close(directory);
     return error;
 }
@@ -188,13 +185,12 @@ bool writeEncodedFile(const std::string& path, bool encoded, const std::string& 
     }
     const bool written = encoded && reason.empty();
     if (!written) reportNotWritten(path, reason);
-    if (!notRemoved.empty()) report("Couldn't remove %s\n", oneLine(notRemoved.c_str()).c_str());
+    if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
     return written;
 }
 
-// A name from the command line may hold a line end: each message stays one line.
 void reportNotWritten(const std::string& path, const std::string& reason) {
-    report("Couldn't write %s: %s\n", oneLine(path.c_str()).c_str(), reason.c_str());
+    report("Couldn't write %s: %s\n", path.c_str(), reason.c_str());
 }
 
 mode_t creationMode() {

@@ -42,7 +42,7 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
 bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
                       const MemoryFile& file, mode_t mode, bool stopOnInterruption);
 
-// Says that path was not written, and why; the name shown on one line.
+// Says that path was not written, and why.
 void reportNotWritten(const std::string& path, const std::string& reason);
 
 // The mode a file created with 0666 gets under the current umask.

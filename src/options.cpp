@@ -3,8 +3,6 @@
 #include "text_encoding.h"
 
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include <strings.h>
@@ -171,19 +169,6 @@ std::string valueWanted(const OptionRow& row) {
 
 bool isInfoRequest(const char* arg) {
     return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0;
-}
-
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
 }
 
 const OptionRow* findOption(const char* arg) {

@@ -20,12 +20,7 @@ namespace {
 // Whatever a message holds (a path, the library's text that repeats it, a
 // name read from a font) reaches the terminal as one line of plain text.
 void reportList(const char* format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
+    std::string text = formattedList(format, args);
     const bool lineEnd = !text.empty() && text.back() == '\n';
     if (lineEnd) text.pop_back();
     const std::string line = oneLine(text.c_str()) + (lineEnd ? "\n" : "");

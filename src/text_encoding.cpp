@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 int decodeUtf8(const unsigned char* p, char32_t& code) {
@@ -102,17 +103,7 @@ std::vector<Uint16> latin1Units(const char* text) {
 }
 
 std::vector<Uint16> utf8Units(const char* text) {
-    std::vector<Uint16> units;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        unsigned c = *p++;
-        int more = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more > 0) c &= more == 2 ? 0x0F : 0x1F;
-        for (; more > 0 && *p != 0; --more) c = c << 6 | (*p++ & 0x3F);
-        units.push_back(static_cast<Uint16>(c));
-    }
-    units.push_back(0);
-    return units;
+    return utf16Units(utf8CodePoints(text).value_or(std::vector<char32_t>{}));
 }
 
 UnicodeBuffer convertToUnicode(const char* text) {
@@ -164,6 +155,24 @@ std::string utf8FromCharset(const std::string& text, const char* charset) {
     }
     iconv_close(converter);
     return out;
+}
+
+std::string formattedList(const char* format, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formattedList(format, args);
+    va_end(args);
+    return text;
 }
 
 std::string oneLine(const char* text) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdarg>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ UnicodeBuffer convertToUnicode(const char* text);
 // text from the given character set (as iconv names it; "" for the locale's)
 // to UTF-8; each byte that is invalid there becomes U+FFFD.
 std::string utf8FromCharset(const std::string& text, const char* charset);
+
+// What printf would print of format and its arguments.
+std::string formattedList(const char* format, va_list args);
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...);
 
 // text as one line of plain text for a message or a listing: C0 and C1
 // controls, DEL (a line end, an escape sequence, a CSI) and each byte that is

@@ -81,8 +81,7 @@ std::vector<std::pair<std::string, std::string>> ftdumpNames(const std::string& 
 }
 
 TEST(FontInfo, FacesAndNamesAreFreeTypesOwn) {
-    SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"));
-    SKIP_IF_MISSING(missingInfoFonts());
+    SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"), missingInfoFonts());
     for (const InfoFont& font : kFonts) {
         const std::string path = fontFile(font.name);
         SCOPED_TRACE(path);
@@ -106,26 +105,27 @@ TEST(FontInfo, FacesAndNamesAreFreeTypesOwn) {
     }
 }
 
-// The codes up to U+FFFF that fontTools' best cmap maps to a glyph (not .notdef).
-std::vector<unsigned> bestCmapCodes(const std::string& path, int face) {
+// The codes of fontTools' best cmap that map to a glyph (not .notdef): those
+// up to U+FFFF, or those above it.
+std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool aboveFfff = false) {
     const RunResult r = runFontTools(
         "import sys\n"
         "from fontTools.ttLib import TTFont\n"
         "font = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]), lazy=True)\n"
+        "above = sys.argv[3] == '1'\n"
         "notdef = font.getGlyphOrder()[0]\n"
         "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
-        "    if code <= 0xFFFF and name != notdef: print(code)\n",
-        {path, std::to_string(face)});
+        "    if (code > 0xFFFF) == above and name != notdef: print(code)\n",
+        {path, std::to_string(face), aboveFfff ? "1" : "0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<unsigned> codes;
+    std::vector<char32_t> codes;
     std::istringstream in(r.out);
     for (unsigned code; in >> code;) codes.push_back(code);
     return codes;
 }
 
 TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
-    SKIP_IF_MISSING(whyNoFontTools());
-    SKIP_IF_MISSING(missingInfoFonts());
+    SKIP_IF_MISSING(whyNoFontTools(), missingInfoFonts());
     // Latin, Latin-1, a euro sign, a check mark, a CJK ideograph, Devanagari
     // and a repeat, in UTF-8.
     const std::string text =
@@ -138,13 +138,13 @@ TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
     faces.emplace_back(kCollection, 1);
     for (const auto& [path, face] : faces) {
         SCOPED_TRACE(path + ":" + std::to_string(face));
-        const std::vector<unsigned> codes = bestCmapCodes(path, face);
+        const std::vector<char32_t> codes = bestCmapCodes(path, face);
         ASSERT_FALSE(codes.empty());
         const RunResult r = info({"-utf8", "-index", std::to_string(face), path, "18", text});
         ASSERT_EQ(r.status, 0) << r.err;
         const Facts facts = factsOf(r.out);
         EXPECT_EQ(fact(facts, "characters"), std::to_string(codes.size()));
-        const std::vector<char32_t> provided(codes.begin(), codes.end());
+        const std::vector<char32_t>& provided = codes;
         auto has = [&provided](char32_t code) {
             return std::binary_search(provided.begin(), provided.end(), code);
         };
@@ -282,35 +282,18 @@ TEST(FontInfo, FaceFactsAreFtdumpsFcQuerysAndFontToolsReadings) {
     }
 }
 
-// The codes of fontTools' best cmap above U+FFFF (not .notdef).
-std::vector<char32_t> bestCmapCodesAboveFfff(const std::string& path) {
-    const RunResult r = runFontTools(
-        "import sys\n"
-        "from fontTools.ttLib import TTFont\n"
-        "font = TTFont(sys.argv[1], lazy=True)\n"
-        "notdef = font.getGlyphOrder()[0]\n"
-        "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
-        "    if code > 0xFFFF and name != notdef: print(code)\n",
-        {path});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<char32_t> codes;
-    std::istringstream in(r.out);
-    for (unsigned code; in >> code;) codes.push_back(code);
-    return codes;
-}
-
 // Above U+FFFF: the count and the blocks of every plane are fontTools' best cmap's.
 TEST(FontInfo, CharactersAboveFfffAndTheirBlocksAreTheBestCmaps) {
     SKIP_IF_MISSING(whyNoFontTools(), missingInfoFonts());
     for (const char* name : {"sans", "otf", "variable"}) {
         const std::string path = fontFile(name);
         SCOPED_TRACE(path);
-        const std::vector<char32_t> codes = bestCmapCodesAboveFfff(path);
+        const std::vector<char32_t> codes = bestCmapCodes(path, 0, true);
         const Facts facts = factsOf(info({path}).out);
         EXPECT_EQ(fact(facts, "characters above U+FFFF"), std::to_string(codes.size()));
         EXPECT_EQ(printedBlockLines(facts, true), blockLines(codes));
     }
-    EXPECT_FALSE(bestCmapCodesAboveFfff(fontFile("sans")).empty());  // the test has teeth
+    EXPECT_FALSE(bestCmapCodes(fontFile("sans"), 0, true).empty());  // the test has teeth
 }
 
 // U+1D538 and U+1F600, as UTF-8 and as surrogate pairs through -unicode: one
@@ -523,8 +506,8 @@ TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
 
 // The block table is what Unicode's own files say, where they are installed.
 TEST(UnicodeBlocks, TableIsUnicodesOwnData) {
-    SKIP_IF_MISSING(missingFile("/usr/share/unicode/Blocks.txt", "unicode-data"));
-    SKIP_IF_MISSING(missingCommand("/usr/bin/python3", "python3"));
+    SKIP_IF_MISSING(missingFile("/usr/share/unicode/Blocks.txt", "unicode-data"),
+                    missingCommand("/usr/bin/python3", "python3"));
     const RunResult r = runCommand({"/usr/bin/python3", SOURCE_DIR "/scripts/unicode-blocks"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == readFile(SOURCE_DIR "/src/unicode_blocks.inc"))

@@ -289,8 +289,7 @@ TEST(TextLayout, TextDrawnOutsideItsImageOrAsNothingIsRefused) {
 // no invalid access: the layout check refuses exactly what would.
 TEST(TextLayout, PreviewsOfZeroAdvanceAndDamagedFontsAreCleanUnderMemcheck) {
     if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
-    SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"));
-    SKIP_IF_MISSING(missingLayoutFonts());
+    SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"), missingLayoutFonts());
     TempDir dir;
     const std::string noAdvances = noAdvancesFont(dir);
     const std::string damagedPath = dir / "damaged.ttf";

@@ -230,8 +230,8 @@ TEST_F(Preview, FaceOfACollectionIsShownAndTitled) {
 // -unicode converts from the locale's own encoding: the same byte is another
 // character in each single-byte locale, made here into a private LOCPATH.
 TEST_F(Preview, UnicodeConvertsFromSingleByteLocales) {
-    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
-    SKIP_IF_MISSING(missingLocaleSources("ru_RU", "KOI8-R"));
+    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"),
+                    missingLocaleSources("ru_RU", "KOI8-R"));
     TempDir locales;
     for (const auto& [source, charmap, name] :
          {std::tuple{"en_US", "ISO-8859-1", "en_US.ISO-8859-1"},
