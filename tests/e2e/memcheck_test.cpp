@@ -19,8 +19,9 @@ class Memcheck : public ::testing::Test {
     void SetUp() override {
         // On SDL 2 it reports thousands of uninitialised reads inside libSDL2 itself.
         if (const std::string why = whyNoMemcheck(); !why.empty()) GTEST_SKIP() << why;
-        SKIP_IF_MISSING(missingCommand("/usr/bin/valgrind", "valgrind"));
     }
+
+    static std::string missingValgrind() { return missingCommand("/usr/bin/valgrind", "valgrind"); }
 
     RunResult dump(bool keepSurfaces) {
         Dump run(dir_, {kFont});
@@ -34,6 +35,7 @@ class Memcheck : public ::testing::Test {
 };
 
 TEST_F(Memcheck, DumpIsClean) {
+    SKIP_IF_MISSING(missingValgrind());
     const RunResult r = dump(false);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -42,6 +44,7 @@ TEST_F(Memcheck, DumpIsClean) {
 
 // The check does see the program's own leaks: the glyph images, kept.
 TEST_F(Memcheck, LeakedImagesAreFound) {
+    SKIP_IF_MISSING(missingValgrind());
     const RunResult r = dump(true);
     EXPECT_EQ(r.status, kMemcheckError);
     EXPECT_NE(r.err.find("definitely lost"), std::string::npos) << r.err;
@@ -49,7 +52,7 @@ TEST_F(Memcheck, LeakedImagesAreFound) {
 }
 
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
-    SKIP_IF_MISSING(missingXServer());
+    SKIP_IF_MISSING(missingValgrind(), missingXServer());
     XServer x;
     RunningPreview preview(x, underMemcheck(previewRun(x, {kFont, "24", "Hello"})));
     ASSERT_TRUE(preview.ready(seconds(60)));

@@ -118,8 +118,8 @@ void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
     SDL_FreeSurface(text);
 }
 
+NEEDS_NAMED_IN_BODY(Preview, FirstFrameForEachLook);
 TEST_F(Preview, FirstFrameForEachLook) {
-    XServer x;
     TempDir dir;
     const std::string percentPath = dir / "100%s%d%n.ttf";
     writeFile(percentPath, readFile(kFont));
@@ -194,21 +194,21 @@ TEST_F(Preview, FirstFrameForEachLook) {
         {"TeX symbols", {}, TextLook{}, nullptr, {}, fontFile("tex symbols")},
         {"bitmap font", {}, TextLook{}, "Hello", {}, fontFile("pcf")},
     };
-    // The rows whose font package is missing are left out, and said at the end.
+    // The rows whose font package is missing are left out, and said at the end;
+    // without an X server none runs, and the line names the fonts as well.
     std::string missing;
-    for (const FirstFrame& c : cases) {
-        const std::string gone = missingFontFile(c.fontPath);
-        if (gone.empty())
-            expectFirstFrame(x, c, true);
-        else
-            missing += (missing.empty() ? "" : ", ") + gone;
-    }
+    for (const FirstFrame& c : cases) missing = allMissing({missing, missingFontFile(c.fontPath)});
+    if (!missingXServer().empty()) SKIP_IF_MISSING(missingXServer(), missing);
+    XServer x;
+    for (const FirstFrame& c : cases)
+        if (missingFontFile(c.fontPath).empty()) expectFirstFrame(x, c, true);
     SKIP_IF_MISSING(missing);
 }
 
 // The face -index chooses is the one shown, and the title names it.
+NEEDS_NAMED_IN_BODY(Preview, FaceOfACollectionIsShownAndTitled);
 TEST_F(Preview, FaceOfACollectionIsShownAndTitled) {
-    SKIP_IF_MISSING(whyNoFontTools());
+    SKIP_IF_MISSING(missingXServer(), whyNoFontTools());
     const TwoFaceCollection two;
     ASSERT_EQ(two.made().status, 0) << two.made().err;
     const std::string& collection = two.path();
@@ -229,8 +229,9 @@ TEST_F(Preview, FaceOfACollectionIsShownAndTitled) {
 
 // -unicode converts from the locale's own encoding: the same byte is another
 // character in each single-byte locale, made here into a private LOCPATH.
+NEEDS_NAMED_IN_BODY(Preview, UnicodeConvertsFromSingleByteLocales);
 TEST_F(Preview, UnicodeConvertsFromSingleByteLocales) {
-    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"),
+    SKIP_IF_MISSING(missingXServer(), missingLocaleSources("en_US", "ISO-8859-1"),
                     missingLocaleSources("ru_RU", "KOI8-R"));
     TempDir locales;
     for (const auto& [source, charmap, name] :
@@ -270,8 +271,9 @@ TEST_F(Preview, UnicodeConvertsFromSingleByteLocales) {
 // The title tells previews apart: the file's name, as UTF-8 from the locale's
 // encoding, and the size the run uses. _NET_WM_NAME is UTF-8 on both runtimes;
 // WM_NAME is in the locale's encoding on classic SDL and UTF-8 on SDL 2.
+NEEDS_NAMED_IN_BODY(Preview, WindowTitleNamesTheFileAndTheSize);
 TEST_F(Preview, WindowTitleNamesTheFileAndTheSize) {
-    SKIP_IF_MISSING(missingLocaleSources("en_US", "ISO-8859-1"));
+    SKIP_IF_MISSING(missingXServer(), missingLocaleSources("en_US", "ISO-8859-1"));
     TempDir dir;
     TempDir locales;
     const RunResult made = runCommand(

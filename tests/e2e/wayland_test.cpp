@@ -30,11 +30,9 @@ Box pointerSprite(int x, int y) { return {x - 8, y - 8, 48, 48}; }
 class WaylandPreview : public DisplayTest {
   protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped()) return;
         if (!onSdl12Compat())
             GTEST_SKIP() << "classic SDL 1.2 has no Wayland driver (\"No available video device\")";
-        SKIP_IF_MISSING(missingCommand("/usr/bin/weston", "weston"));
+        SKIP_IF_MISSING(missingXServer(), missingCommand("/usr/bin/weston", "weston"));
         x_ = std::make_unique<XServer>();
         weston_ = std::make_unique<WestonCompositor>(*x_);
         ASSERT_EQ(weston_->failure(), "");

@@ -100,13 +100,23 @@ std::string withPackage(const std::string& what, const std::string& package) {
     return what + " (package " + package + ")";
 }
 
+// FONTGLANCE_TEST_HIDE lists, space-separated, commands and files that count
+// as missing here: the skip lines are tested on a machine that has them all.
+bool hidden(const std::string& what) {
+    const char* list = std::getenv("FONTGLANCE_TEST_HIDE");
+    if (list == nullptr) return false;
+    const std::string padded = std::string(" ") + list + " ";
+    return padded.find(" " + what + " ") != std::string::npos;
+}
+
 }  // namespace
 
 std::string missingFile(const std::string& path, const std::string& package) {
-    return access(path.c_str(), R_OK) == 0 ? "" : withPackage(path, package);
+    return !hidden(path) && access(path.c_str(), R_OK) == 0 ? "" : withPackage(path, package);
 }
 
 std::string missingCommand(const std::string& command, const std::string& package) {
+    if (hidden(command)) return withPackage(command, package);
     if (command.find('/') != std::string::npos)
         return access(command.c_str(), X_OK) == 0 ? "" : withPackage(command, package);
     for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"})
