@@ -54,7 +54,7 @@ Cflags: -I$scratch/ttf-include
 PC
 build="$scratch/build"
 PKG_CONFIG_PATH="$scratch/pc" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF >/dev/null && cmake --build "$build" -j "$(nproc)" --target fontglance >/dev/null ||
+    -DBUILD_TESTING=OFF >/dev/null && cmake --build "$build" -j "$build_jobs" --target fontglance >/dev/null ||
     { fail "build against sdl12-compat's headers"; exit 1; }
 used=$(cat $(find "$build/CMakeFiles" -name '*.o.d') | tr ' \\' '\n\n' | grep '/SDL_video\.h$' | sort -u)
 [ "$used" = "$headers/SDL_video.h" ] || fail "compiled with other SDL headers: $used"

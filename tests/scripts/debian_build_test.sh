@@ -46,12 +46,12 @@ package_build() {
 }
 
 # nocheck: no test code is built at all.
-package_build "nocheck parallel=$(nproc)" "$scratch/nocheck.log" ||
+package_build "nocheck parallel=$build_jobs" "$scratch/nocheck.log" ||
     fail "dpkg-buildpackage with nocheck: status $?"
 compiled_tests=$(grep -E '(Building|Linking) .*(tests/|harness|gtest)' "$scratch/nocheck.log" | head -n3)
 [ -z "$compiled_tests" ] || fail "nocheck built test code: $compiled_tests"
 
-package_build "parallel=$(nproc)" "$scratch/build.log"
+package_build "parallel=$build_jobs" "$scratch/build.log"
 status=$?
 if [ "$status" -ne 0 ]; then
     fail "dpkg-buildpackage: status $status"

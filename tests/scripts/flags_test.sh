@@ -3,8 +3,8 @@
 # the compiler takes them and the packager chose none of their family (a cross
 # compiler for arm64 compiles every source; the packager's -fcf-protection=none
 # and -D_FORTIFY_SOURCE=3 are the only choices on the line, whether in CXXFLAGS or
-# in the build type's own flags), switched off
-# together; tests only with GoogleTest and libXtst, benchmarks only when asked.
+# in the build type's own flags; -z,relro and -z,now likewise in LDFLAGS),
+# switched off together; tests only with GoogleTest and libXtst, benchmarks only when asked.
 # Usage: flags_test.sh <project root> <scratch directory>
 set -uo pipefail
 root=$1
@@ -57,9 +57,37 @@ configure "$scratch/no-gtest" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON ||
     fail "configure without GoogleTest: $(cat "$scratch/configure.log")"
 grep -q "fontglance: tests off: they need GoogleTest and libXtst (Debian, Ubuntu: googletest libgtest-dev libxtst-dev; Fedora: gtest-devel libXtst-devel)" \
     "$scratch/configure.log" || fail "no line saying the tests are off"
-cmake --build "$scratch/no-gtest" -j "$(nproc)" >/dev/null 2>&1 || fail "build without GoogleTest"
+cmake --build "$scratch/no-gtest" -j "$build_jobs" >/dev/null 2>&1 || fail "build without GoogleTest"
 [ -x "$scratch/no-gtest/fontglance" ] || fail "no program without GoogleTest"
 [ -e "$scratch/no-gtest/tests" ] && fail "tests configured without GoogleTest"
+[ -e "$scratch/no-gtest/CMakeFiles/harness.dir" ] && fail "test harness built without GoogleTest"
+# The linker's choices are the packager's where LDFLAGS make them, and never
+# repeated: read off the link line and the program's own headers. One tree,
+# relinked for each.
+# <LDFLAGS>|<relro or norelro>|<now or lazy>
+for row in "|relro|now" "-Wl,-z,lazy|relro|lazy" "-Wl,-z,norelro|norelro|now" \
+    "-Wl,-z,relro,-z,now|relro|now" "-Wl,-z,relro -Wl,-z,now|relro|now"; do
+    IFS='|' read -r ld relro now <<<"$row"
+    configure "$scratch/link" -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS="$ld" ||
+        fail "configure with LDFLAGS $ld"
+    link=$(cmake --build "$scratch/link" --target fontglance -- VERBOSE=1 2>&1 | grep -- '-o fontglance')
+    [ -n "$link" ] || { fail "no link line with LDFLAGS '$ld'"; continue; }
+    for word in z,relro z,norelro z,now z,lazy; do
+        n=$(grep -o -- "$word" <<<"$link" | wc -l)
+        [ "$n" -le 1 ] || fail "$word $n times on the link line with LDFLAGS '$ld'"
+    done
+    headers=$(readelf -dlW "$scratch/link/fontglance")
+    has_relro=norelro has_now=lazy
+    grep -q GNU_RELRO <<<"$headers" && has_relro=relro
+    grep -q BIND_NOW <<<"$headers" && has_now=now
+    [ "$has_relro $has_now" = "$relro $now" ] ||
+        fail "LDFLAGS '$ld' gave $has_relro $has_now, not $relro $now"
+done
+
+# Tests switched off say so too.
+configure "$scratch/testing-off" -DBUILD_TESTING=OFF || fail "configure with BUILD_TESTING=OFF"
+grep -q "^-- fontglance: tests off: BUILD_TESTING is OFF$" "$scratch/configure.log" ||
+    fail "no line saying BUILD_TESTING is OFF"
 listed=$(ctest --test-dir "$scratch/no-gtest" -N 2>/dev/null)
 grep -q "Total Tests: 0" <<<"$listed" || fail "ctest finds tests without GoogleTest"
 # Benchmarks only when asked.
@@ -75,7 +103,7 @@ use_needs
 configure "$scratch/arm64" -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ \
     -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DBUILD_TESTING=OFF ||
     fail "configure for arm64: $(cat "$scratch/configure.log")"
-(cd "$scratch/arm64" && make -j "$(nproc)" fontglance_core src/main.cpp.o >/dev/null 2>"$scratch/arm64.log") ||
+(cd "$scratch/arm64" && make -j "$build_jobs" fontglance_core src/main.cpp.o >/dev/null 2>"$scratch/arm64.log") ||
     fail "compile for arm64: $(head -n5 "$scratch/arm64.log")"
 objects=$(find "$scratch/arm64/CMakeFiles" -name '*.cpp.o' | sort)
 [ "$(wc -l <<<"$objects")" -eq "$(ls "$root"/src/*.cpp | wc -l)" ] ||

@@ -19,7 +19,7 @@ rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 version=$(project_version "$root")
 arch=$(dpkg --print-architecture)
 cmake -S "$root" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null &&
-    cmake --build "$scratch/build" -j "$(nproc)" >/dev/null || exit 1
+    cmake --build "$scratch/build" -j "$build_jobs" >/dev/null || exit 1
 # Debian's hardening, as hardening-check reads the binary.
 hardened() {
     local report

@@ -1,6 +1,20 @@
 # Sourced by the test scripts: fail counts a failure and says it; finish ends
 # the script with its result.
 
+# Jobs for the trees the scripts build: a package build runs these tests inside
+# its own share of the machine, so its parallel=n, or make's -jN, is the limit;
+# one per core only where neither says.
+build_jobs=$(nproc)
+for word in ${MAKEFLAGS:-}; do
+    case $word in
+    -j[0-9]*) build_jobs=${word#-j} ;;
+    --jobs=[0-9]*) build_jobs=${word#--jobs=} ;;
+    esac
+done
+for word in ${DEB_BUILD_OPTIONS:-}; do
+    case $word in parallel=[0-9]*) build_jobs=${word#parallel=} ;; esac
+done
+unset word
 # The trees the scripts build are the project's own, with its defaults: not
 # with the flags or the make settings of a package build that runs the tests.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MFLAGS MAKELEVEL

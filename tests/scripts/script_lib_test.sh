@@ -38,5 +38,21 @@ case_ "" 77 "SKIP: missing not-runnable (package c)" \
     "PATH='$bin':\$PATH; need_command not-runnable 'package c'; use_needs"
 # What comes after a skip does not run.
 case_ "" 77 "SKIP: missing x" "missing x; echo ran on"
+# The build jobs: the packager's parallel=n before make's -jN, one per core
+# only where neither is set.
+# jobs <DEB_BUILD_OPTIONS> <MAKEFLAGS> <expected jobs>
+jobs() {
+    local got
+    got=$(DEB_BUILD_OPTIONS=$1 MAKEFLAGS=$2 bash -c "source '$lib'; echo \$build_jobs")
+    [ "$got" = "$3" ] || {
+        echo "FAIL: DEB_BUILD_OPTIONS='$1' MAKEFLAGS='$2': $got jobs, not $3" >&2
+        failures=$((failures + 1))
+    }
+}
+jobs "nocheck parallel=3" "-j7" 3
+jobs "" "-k -j5 --jobserver-auth=3,4" 5
+jobs "" "--jobs=6" 6
+jobs "nostrip" "-j" "$(nproc)"
+jobs "" "" "$(nproc)"
 [ "$failures" -eq 0 ] && echo "script_lib_test: all passed"
 exit $((failures > 0))

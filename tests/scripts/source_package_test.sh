@@ -63,7 +63,7 @@ for mask in 022 002 077; do
         # What dh passes: debugging information, its paths mapped away.
         export CXXFLAGS="-g -O2 -ffile-prefix-map=$src=."
         cmake -S "$src" -B "$src/obj-$arch" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-            >/dev/null && cmake --build "$src/obj-$arch" -j "$(nproc)" >/dev/null &&
+            >/dev/null && cmake --build "$src/obj-$arch" -j "$build_jobs" >/dev/null &&
             cd "$src/obj-$arch" && cpack -G DEB >/dev/null
     ) || { fail "build and package at umask $mask"; continue; }
     cp "$src/obj-$arch/fontglance_${version}_${arch}.deb" "$scratch/out/umask-$mask.deb"
