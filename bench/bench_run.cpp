@@ -779,36 +779,16 @@ void printPhases(const std::vector<std::pair<std::string, Compared>>& phaseRuns)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string outDir = ".";
-    bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0)
-            quick = true;
-        else
-            outDir = argv[i];
-    }
-    Display* dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr) {
-        std::fprintf(stderr, "bench: no X display\n");
-        return 1;
-    }
-    XSetErrorHandler(errorsIgnored);
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);  // windows mapping
-    // This run's own directory, two runs never collide; the dumps write into it.
-    std::string workDir = "/tmp/fontglance-bench-XXXXXX";
-    if (mkdtemp(workDir.data()) == nullptr) {
-        std::perror("bench: mkdtemp");
-        return 1;
-    }
+// The whole run inside its own directory, the current one while it runs.
+int measureIn(Display* dpy, const std::string& workDir, bool quick, const std::string& outDir) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(workDir);
     TTF_Init();
     TTF_Font* font18 = TTF_OpenFont(FONT_PATH, 18);
     if (font18 == nullptr) {
         std::fprintf(stderr, "bench: %s: %s\n", FONT_PATH, SDL_GetError());
+        TTF_Quit();
+        std::filesystem::current_path(previous);
         return 1;
     }
 
@@ -821,7 +801,12 @@ int main(int argc, char** argv) {
                      c.a.label.c_str(), c.b.label.c_str(), c.context.c_str(), why.c_str());
         refused = true;
     }
-    if (refused) return 1;
+    if (refused) {
+        TTF_CloseFont(font18);
+        TTF_Quit();
+        std::filesystem::current_path(previous);
+        return 1;
+    }
     int width = 0;
     for (const Comparison& c : table)
         for (const Figure f : c.figures) width = std::max(width, int(labelOf(c, f).size()));
@@ -859,9 +844,41 @@ int main(int argc, char** argv) {
     writeChart(growth, outDir + "/growth.svg");
     for (const std::string& t : targets) std::puts(t.c_str());
     printPhases(phaseRuns);
-    std::filesystem::remove_all(workDir);
-    XCloseDisplay(dpy);
     for (const std::string& label : unmeasured)
         std::fprintf(stderr, "bench: no pair measured %s (the reasons are above)\n", label.c_str());
     return unmeasured.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir = ".";
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else
+            outDir = argv[i];
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "bench: no X display\n");
+        return 1;
+    }
+    XSetErrorHandler(errorsIgnored);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);  // windows mapping
+    // This run's own directory, two runs never collide; the dumps and the fonts
+    // it makes go into it, and it goes however the run ends.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string workDir =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fontglance-bench-XXXXXX";
+    if (mkdtemp(workDir.data()) == nullptr) {
+        std::perror("bench: mkdtemp");
+        XCloseDisplay(dpy);
+        return 1;
+    }
+    const int status = measureIn(dpy, workDir, quick, outDir);
+    std::filesystem::remove_all(workDir);
+    XCloseDisplay(dpy);
+    return status;
 }
