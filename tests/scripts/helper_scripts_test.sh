@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The shared helpers of ./run, ./test and the benchmarks: scripts/default-font
 # takes fontconfig's answer only when it is the DejaVu file asked for, and
-# scripts/virtual-x-server stop ends what it was given, a zombie at once and a
-# process that loses its first SIGTERM by a later one, never by SIGKILL.
+# scripts/virtual-x-server stop ends what it was given, a zombie at once, a
+# process that loses its first SIGTERM by a later one, never by SIGKILL, and one
+# that ignores SIGTERM by SIGKILL.
 # Usage: helper_scripts_test.sh <project root>
 set -uo pipefail
 root=$1
@@ -55,6 +56,14 @@ sleep 0.3  # its trap is set
 stop_and_reap "$sleeper"
 [ "$signal" = 15 ] || fail "a process that lost its first SIGTERM ended by signal $signal, not 15"
 grep -qx first "$work/terms" || fail "the first SIGTERM never reached the process"
+# A process that ignores SIGTERM ends by SIGKILL, within about 5 s.
+bash -c 'trap "" TERM; exec sleep 20' &
+deaf=$!
+sleep 0.3
+started=$SECONDS
+stop_and_reap "$deaf"
+[ "$signal" = 9 ] || fail "a process that ignores SIGTERM ended by signal $signal, not 9"
+[ $((SECONDS - started)) -le 7 ] || fail "a process that ignores SIGTERM took $((SECONDS - started)) s"
 # A zombie counts as ended: stop returns at once (else it would spend 5 s on it).
 # Its parent, a sleep that never reaps, holds it as one. The child ends only once
 # its parent has become that sleep: a shell could still reap it before its exec.
