@@ -193,7 +193,8 @@ TEST(PreviewImage, ReplacedFileKeepsItsModeAndTheHiddenFileStandsBesideIt) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(readPng(dir / "sub/x.png").error, "");
 
-    const RunResult r = imageRun(dir, "sub/x.png", {kFont})
+    // A hidden file left behind is named, as one line even where the name is not.
+    const RunResult r = imageRun(dir, "sub/a\nb.png", {kFont})
                             .failing("rename,unlink")
                             .with("FAULT_ERRNO", std::to_string(EPERM))
                             .run();
@@ -202,11 +203,29 @@ TEST(PreviewImage, ReplacedFileKeepsItsModeAndTheHiddenFileStandsBesideIt) {
     for (const std::string& name : listDir(dir / "sub"))
         if (name[0] == '.') hidden.push_back(name);
     ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].rfind(".a\nb.png.", 0), 0u) << hidden[0];
     EXPECT_EQ(r.err,
-              "Couldn't write sub/x.png: Operation not permitted\n"
+              "Couldn't write sub/a?b.png: Operation not permitted\n"
               "Couldn't remove sub/" +
-                  hidden[0] + ": Operation not permitted\n");
+                  oneLine(hidden[0].c_str()) + ": Operation not permitted\n");
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"sub"});
+}
+
+// A write that takes only part of the bytes is followed by one for the rest:
+// the file is the same as one written at once.
+TEST(PreviewImage, ShortWriteIsCompleted) {
+    for (const char* file : {"x.png", "x.bmp"}) {
+        SCOPED_TRACE(file);
+        TempDir whole, halves;
+        ASSERT_EQ(imageRun(whole, file, {kFont, "24", "Hello"}).run().status, 0);
+        const RunResult r =
+            imageRun(halves, file, {kFont, "24", "Hello"}).with("FAULT_SHORT_WRITE", "1").run();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readFile(halves / file), readFile(whole / file));
+        const std::string path = halves / file;
+        EXPECT_EQ((path.back() == 'g' ? readPng(path) : readBmp(path)).error, "");
+    }
 }
 
 // Root writing over a user's file leaves it the user's, as sed -i does.

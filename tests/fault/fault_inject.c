@@ -11,6 +11,9 @@
  *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
  *                                      so that its images leak (for the leak checks)
  *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
+ *   FAULT_SHORT_WRITE=n                the program's n-th write of more than one byte
+ *                                      to a regular file writes only half of them, as
+ *                                      a signal or a nearly full disk may make it
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run
  *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
@@ -100,12 +103,14 @@ static void appendToLog(const char* variable, const char* first, const char* sec
     if (path == NULL) return;
     int fd = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return;
-    ssize_t ignored = write(fd, first, strlen(first));
+    ssize_t (*realWrite)(int, const void*, size_t) =
+        (ssize_t(*)(int, const void*, size_t))next("write"); /* never a short one */
+    ssize_t ignored = realWrite(fd, first, strlen(first));
     if (second != NULL) {
-        ignored = write(fd, " ", 1);
-        ignored = write(fd, second, strlen(second));
+        ignored = realWrite(fd, " ", 1);
+        ignored = realWrite(fd, second, strlen(second));
     }
-    ignored = write(fd, "\n", 1);
+    ignored = realWrite(fd, "\n", 1);
     (void)ignored;
     ((int (*)(int))next("close"))(fd); /* the real close: never one failed on purpose */
 }
@@ -353,6 +358,16 @@ int unlink(const char* path) {
 int unlinkat(int dir, const char* path, int flags) {
     if (failedCall("unlink")) return -1;
     return ((int (*)(int, const char*, int))next("unlinkat"))(dir, path, flags);
+}
+
+ssize_t write(int fd, const void* data, size_t length) {
+    static int calls = 0;
+    const char* shortOne = getenv("FAULT_SHORT_WRITE");
+    struct stat st;
+    if (shortOne != NULL && length > 1 && !calledByLibrary(__builtin_return_address(0)) &&
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ++calls == atoi(shortOne))
+        length /= 2;
+    return ((ssize_t(*)(int, const void*, size_t))next("write"))(fd, data, length);
 }
 
 int close(int fd) {
