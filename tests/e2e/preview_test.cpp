@@ -781,6 +781,24 @@ TEST_F(StampTest, InterruptEndsTheRunByTheSignal) {
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
+// A signal that comes after the last look for one and before the wait sleeps
+// wakes the wait all the same: the run ends by it, idle as it is.
+TEST_F(StampTest, SignalJustBeforeTheWaitEndsTheRun) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ChildProcess::Options run = previewRun(*x_, {kFont, "24", "Hello"});
+        injectFaults(run, "", dir_ / "calls.log");
+        run.env["FAULT_RAISE"] = "poll:1:" + std::to_string(signal);
+        ChildProcess app(run);
+        EXPECT_EQ(app.wait(seconds(10)), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), signal);
+        EXPECT_EQ(app.err(), "");
+        EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+        std::remove((dir_ / "calls.log").c_str());
+    }
+}
+
 // Destroyed by another client (a window manager's kill, xdotool windowclose),
 // the window ends the run as closing it does: status 0, nothing said, all
 // released; what SDL then does to the window it lost is no error of the run's.
@@ -798,10 +816,14 @@ TEST_F(StampTest, WindowDestroyedByAnotherClientEndsTheRunAsAClose) {
 
 // Any other protocol error the X server reports ends the run after the
 // orderly release, with Xlib's text of it and status 2: also a BadWindow
-// that is not about the preview's own windows.
+// that is not about the preview's own windows. Of two, the first is said.
 TEST_F(StampTest, OtherXErrorEndsTheRunWithXlibsText) {
-    for (const auto& [refused, text] : {std::pair{"pixmap", "BadPixmap (invalid Pixmap parameter)"},
-                                        {"window", "BadWindow (invalid Window parameter)"}}) {
+    const char* const badPixmap = "BadPixmap (invalid Pixmap parameter)";
+    const char* const badWindow = "BadWindow (invalid Window parameter)";
+    for (const auto& [refused, text] : {std::pair{"pixmap", badPixmap},
+                                        {"window", badWindow},
+                                        {"pixmap,window", badPixmap},
+                                        {"window,pixmap", badWindow}}) {
         SCOPED_TRACE(refused);
         ASSERT_TRUE(start("", {{"FAULT_X_ERROR", refused}}));
         window_->click(200, 300);  // the stamp's update sends the refused request

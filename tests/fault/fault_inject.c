@@ -7,7 +7,10 @@
  *                                      rename, unlinkat as unlink) set; EIO when unset
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
  *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded,
- *                                      rename or close), as if it arrived from outside
+ *                                      rename, close, FT_Get_Next_Char, or poll: the
+ *                                      preview's own wait without a time limit, just
+ *                                      before it sleeps), as
+ *                                      if it arrived from outside
  *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
  *                                      so that its images leak (for the leak checks)
  *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
@@ -18,10 +21,11 @@
  *                                      releases a resource of the run
  *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
  *                                      program makes
- *   FAULT_X_ERROR=pixmap|window        before each of the program's SDL_UpdateRects,
- *                                      sends the X server on SDL's connection a request
+ *   FAULT_X_ERROR=pixmap|window[,...]  before each of the program's SDL_UpdateRects,
+ *                                      sends the X server on SDL's connection requests
  *                                      it refuses (BadPixmap, or BadWindow for a window
- *                                      that is not the program's), as a broken server would
+ *                                      that is not the program's), in the order given,
+ *                                      as a broken server would
  * poll fails (FAULT_FAIL=poll) only in the preview's own wait on the display:
  * Xlib's and SDL's waits go on. */
 #include <SDL.h>
@@ -393,6 +397,8 @@ static int isPreviewWait(const struct pollfd* fds, nfds_t n) {
  * like a read of uninitialised memory to the compiler. */
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 int poll(struct pollfd* fds, nfds_t n, int timeout) {
+    static int sleeps = 0; /* the waits without a time limit */
+    if (isPreviewWait(fds, n) && timeout < 0) raiseIfAsked("poll", ++sleeps);
     if (isPreviewWait(fds, n) && shouldFail("poll")) {
         const char* number = getenv("FAULT_ERRNO");
         errno = number != NULL ? atoi(number) : EIO;
@@ -406,11 +412,18 @@ void SDL_UpdateRects(SDL_Surface* screen, int n, SDL_Rect* rects) {
     if (!calledByLibrary(__builtin_return_address(0)) && refused != NULL) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        /* Nothing has this id: the server answers with an error. */
-        if (SDL_GetWMInfo(&info) > 0 && strcmp(refused, "window") == 0)
-            XMapWindow(info.info.x11.display, 0x1fffffff);
-        else if (SDL_GetWMInfo(&info) > 0)
-            XFreePixmap(info.info.x11.display, 0x1fffffff);
+        /* Nothing has this id: the server answers with an error, one per
+         * word and in their order. */
+        if (SDL_GetWMInfo(&info) > 0) {
+            for (const char* p = refused; *p != '\0';) {
+                if (strncmp(p, "window", 6) == 0)
+                    XMapWindow(info.info.x11.display, 0x1fffffff);
+                else
+                    XFreePixmap(info.info.x11.display, 0x1fffffff);
+                p += strcspn(p, ",");
+                if (*p == ',') ++p;
+            }
+        }
     }
     ((void (*)(SDL_Surface*, int, SDL_Rect*))next("SDL_UpdateRects"))(screen, n, rects);
 }
