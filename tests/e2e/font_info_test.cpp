@@ -296,6 +296,40 @@ TEST(FontInfo, CharactersAboveFfffAndTheirBlocksAreTheBestCmaps) {
     EXPECT_FALSE(bestCmapCodes(fontFile("sans"), 0, true).empty());  // the test has teeth
 }
 
+// The plane's last codes: a map of U+FFFF (unassigned, as U+FFFE is) counts it
+// among the characters, and in no block; U+FFFD, assigned, counts in Specials.
+TEST(FontInfo, LastCodesOfThePlaneCountAsCharactersAndAssignedOnesInBlocks) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    TempDir dir;
+    const std::string path = dir / "last.ttf";
+    const RunResult made = runFontTools(
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "names = ['.notdef', 'A', 'rep', 'nonchar', 'last']\n"
+        "fb = FontBuilder(1000, isTTF=True)\n"
+        "fb.setupGlyphOrder(names)\n"
+        "fb.setupCharacterMap({0x41: 'A', 0xFFFD: 'rep', 0xFFFE: 'nonchar', 0xFFFF: 'last'})\n"
+        "fb.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})\n"
+        "fb.setupHorizontalMetrics({n: (500, 0) for n in names})\n"
+        "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+        "fb.setupNameTable({'familyName': 'Last', 'styleName': 'Regular'})\n"
+        "fb.setupOS2()\n"
+        "fb.setupPost()\n"
+        "fb.save(sys.argv[1])\n",
+        {path});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // The text: U+FFFF and U+FFFD through -utf8, and U+FFFC, which it lacks.
+    const RunResult r = info({"-utf8", path, "18", "\xef\xbf\xbf\xef\xbf\xbd\xef\xbf\xbc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Facts facts = factsOf(r.out);
+    EXPECT_EQ(fact(facts, "characters"), "4");
+    EXPECT_EQ(fact(facts, "characters above U+FFFF"), "0");
+    EXPECT_EQ(printedBlockLines(facts, false),
+              (Facts{{"block Basic Latin", "1 of 128"}, {"block Specials", "1 of 5"}}));
+    EXPECT_EQ(fact(facts, "missing"), "U+FFFC");
+}
+
 // U+1D538 and U+1F600, as UTF-8 and as surrogate pairs through -unicode: one
 // character each, missing from a face that lacks them, not drawable from one
 // that has them.

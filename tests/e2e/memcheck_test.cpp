@@ -1,8 +1,10 @@
-// valgrind's memcheck on a dump and on a preview with clicks and a key press:
-// no invalid access, no uninitialised value used, nothing definitely lost.
+// valgrind's memcheck on a dump, on -info over a collection's faces and on a
+// preview with clicks and a key press: no invalid access, no uninitialised
+// value used, nothing definitely lost.
 #include "display_fixture.h"
 #include "fixtures.h"
 #include "preview_session.h"
+#include "test_fonts.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,21 @@ TEST_F(Memcheck, LeakedImagesAreFound) {
     EXPECT_EQ(r.status, kMemcheckError);
     EXPECT_NE(r.err.find("definitely lost"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("TTF_RenderGlyph_Shaded"), std::string::npos) << r.err;
+}
+
+// Every face of the collection is opened by both libraries for its line, and
+// the text's coverage read: each face goes again.
+TEST_F(Memcheck, InfoOverACollectionsFacesIsClean) {
+    SKIP_IF_MISSING(missingValgrind(), missingFonts({"collection"}));
+    for (const char* face : {"0", "1"}) {
+        SCOPED_TRACE(face);
+        ChildProcess app(underMemcheck(fontglanceRun(
+            {"-info", "-index", face, fontFile("collection"), "18", "Hello \xe5\xad\x97"}, "")));
+        EXPECT_EQ(app.wait(seconds(120)), 0) << app.err();
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.err(), "");
+        EXPECT_NE(app.out().find("faces: 2"), std::string::npos) << app.out();
+    }
 }
 
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
