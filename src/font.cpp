@@ -1,14 +1,18 @@
 #include "font.h"
 
+#include "font_facts.h"
 #include "shutdown.h"
+#include "text_layout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,4 +111,43 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     TTF_SetFontKerning(font, options.kerning);
     TTF_SetFontHinting(font, options.hinting);
     return font;
+}
+
+FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started) {
+    RunResources& r = runResources();
+    const FT_Error error = FT_Init_FreeType(&r.freetype);
+    started = error == 0;
+    if (!started) {
+        r.freetype = nullptr;
+        return error;
+    }
+    const FT_Error opened =
+        r.fontData != nullptr
+            ? FT_New_Memory_Face(r.freetype, r.fontData, static_cast<FT_Long>(r.fontDataSize),
+                                 options.faceIndex, &r.face)
+            : FT_New_Face(r.freetype, options.fontPath, options.faceIndex, &r.face);
+    if (opened != 0) r.face = nullptr;
+    return opened;
+}
+
+bool checksStrokes(const PreviewOptions& options) {
+    return options.outline > 0 && !options.solid && !options.dump && !options.info;
+}
+
+void openStrokeCheck(const PreviewOptions& options) {
+    bool started = false;
+    if (openFreeTypeFace(options, started) == 0) selectLibraryMap(runResources().face);
+}
+
+bool outlinedTextDraws(const Uint16* units, const PreviewOptions& options) {
+    const RunResources& r = runResources();
+    if (r.face == nullptr || !checksStrokes(options)) return true;
+    std::vector<Uint16> characters = drawnCharacters(units);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    const StrokeLook look = {options.pointSize, options.outline, options.hinting,
+                             (options.style & TTF_STYLE_ITALIC) != 0};
+    for (const Uint16 ch : characters)
+        if (!strokedGlyphDraws(r.freetype, r.face, ch, look)) return false;
+    return true;
 }

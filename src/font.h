@@ -3,6 +3,8 @@
 #include "options.h"
 
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 // Point sizes the font library can take without its size arithmetic wrapping.
 constexpr int kMinPointSize = 1;
@@ -23,3 +25,25 @@ TTF_Font* openFontFace(const char* path, int size, long index);
 // Opens the font and applies style, outline, kerning and hinting; on failure
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);
+
+// Starts FreeType and opens the run's face with it, from the run's copy of the
+// file where there is one; each a run resource the moment it is held. Returns
+// 0, else FT_Init_FreeType's error (started then false) or the face's.
+FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started);
+
+// Whether an outline run needs FreeType's look at its strokes: a shaded text's
+// anti-aliased rasterizer is the one that refuses them (the solid text's does
+// not: measured over sizes 1 to 200 and outlines up to 2000).
+bool checksStrokes(const PreviewOptions& options);
+
+// The font library's own text for a glyph it fails to render.
+constexpr const char* kGlyphNotRendered = "Couldn't find glyph";
+
+// Opens FreeType's face for checksStrokes runs; without it (FreeType refusing
+// the face) nothing is refused and the library has its own say.
+void openStrokeCheck(const PreviewOptions& options);
+
+// False when the font library would fail to draw some character of the
+// zero-terminated units with the run's outline (see strokedGlyphDraws); true
+// without the stroke check.
+bool outlinedTextDraws(const Uint16* units, const PreviewOptions& options);

@@ -3,7 +3,10 @@
 #include "text_encoding.h"
 
 #include FT_FONT_FORMATS_H
+#include FT_GLYPH_H
 #include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cstdio>
@@ -82,16 +85,72 @@ FaceFacts faceFacts(FT_Library library, FT_Face face) {
     return facts;
 }
 
-std::vector<char32_t> libraryCharacters(FT_Face face) {
+void selectLibraryMap(FT_Face face) {
     for (FT_Int i = 0; i < face->num_charmaps; ++i) {
         const FT_CharMap map = face->charmaps[i];
         if ((map->platform_id == 3 && (map->encoding_id == 1 || map->encoding_id == 0)) ||
             (map->platform_id == 2 && map->encoding_id == 1) || map->platform_id == 0) {
             FT_Set_Charmap(face, map);  // on failure the default stays, as it does for the library
-            break;
+            return;
         }
     }
+}
+
+std::vector<char32_t> libraryCharacters(FT_Face face) {
+    selectLibraryMap(face);
     return walk(face, 0, 0xFFFF);
+}
+
+namespace {
+
+void noSpans(int, int, const FT_Span*, void*) {}
+
+FT_Int32 loadFlags(int hinting) {
+    switch (hinting) {
+        case 1: return FT_LOAD_TARGET_LIGHT;
+        case 2: return FT_LOAD_TARGET_MONO;
+        case 3: return FT_LOAD_NO_HINTING;
+        default: return FT_LOAD_DEFAULT;
+    }
+}
+
+// The library's shear for italics: x moves by 0.207 of y.
+constexpr FT_Fixed kItalicShear = 13565;
+
+}  // namespace
+
+bool strokedGlyphDraws(FT_Library library, FT_Face face, char32_t code, const StrokeLook& look) {
+    if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, look.pointSize * 64, 0, 0) != 0 ||
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, code), loadFlags(look.hinting)) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return true;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) return true;
+    FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    if (look.italic) {
+        FT_Matrix shear = {0x10000, kItalicShear, 0, 0x10000};
+        FT_Outline_Transform(&outline, &shear);
+    }
+    FT_Stroker stroker = nullptr;
+    if (FT_Stroker_New(library, &stroker) != 0) {
+        FT_Done_Glyph(glyph);
+        return true;
+    }
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(look.outline) * 64, FT_STROKER_LINECAP_ROUND,
+                   FT_STROKER_LINEJOIN_ROUND, 0);
+    const FT_Error stroked = FT_Glyph_Stroke(&glyph, stroker, 1);
+    FT_Stroker_Done(stroker);
+    FT_Error drawn = 0;
+    if (stroked == 0) {
+        FT_Outline& stroke = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+        FT_Raster_Params params = {};
+        params.source = &stroke;
+        params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+        params.gray_spans = noSpans;
+        drawn = FT_Outline_Render(library, &stroke, &params);
+    }
+    FT_Done_Glyph(glyph);
+    return drawn == 0;  // a stroke that fails is left to the library's own verdict
 }
 
 std::vector<char32_t> charactersAboveBmp(FT_Face face) {

@@ -29,10 +29,33 @@ struct FaceFacts {
 };
 FaceFacts faceFacts(FT_Library library, FT_Face face);
 
-// The codes up to U+FFFF that the font library draws, in code order: it
-// selects the face's first Unicode or symbol map (Windows Unicode or symbol,
-// ISO Unicode, or any Apple Unicode) and else keeps FreeType's default.
+// Selects the map the font library draws with: the face's first Unicode or
+// symbol map (Windows Unicode or symbol, ISO Unicode, or any Apple Unicode),
+// else FreeType's default.
+void selectLibraryMap(FT_Face face);
+
+// The codes up to U+FFFF that the font library draws, in code order, from the
+// map it selects.
 std::vector<char32_t> libraryCharacters(FT_Face face);
+
+// How the font library draws an outlined glyph for a shaded text: loaded at the
+// point size with its hinting (a TTF_HINTING_ value), sheared for italics,
+// stroked by outline pixels with round caps and joins, rendered anti-aliased.
+struct StrokeLook {
+    int pointSize = 0;
+    int outline = 0;
+    int hinting = 0;
+    bool italic = false;
+};
+
+// False when FreeType's anti-aliased rasterizer refuses the stroke of code's
+// glyph (in the selected map) as the library makes it: a stroke wider than the
+// rasterizer's cells can hold in one row fails, after the library has built the
+// stroked glyphs of everything before it, at one to two hundred megabytes each.
+// Rendered into no bitmap, so it costs milliseconds. True where the library
+// would not stroke at all (a bitmap glyph) and where the glyph does not load
+// or stroke (the library then has its own say).
+bool strokedGlyphDraws(FT_Library library, FT_Face face, char32_t code, const StrokeLook& look);
 
 // The codes above U+FFFF of the face's full Unicode map (Windows UCS-4, Apple
 // Unicode full or full with variations), in code order; none without one.

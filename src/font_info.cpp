@@ -131,25 +131,16 @@ std::vector<char32_t> textCharacters(const PreviewOptions& options) {
     return codePointsOfUnits(drawnCharacters(units.data()));
 }
 
-// FreeType's own reading of the open face, from the run's copy of the file
-// where there is one; each a run resource the moment it is held.
-FT_Face openFreeTypeFace(const PreviewOptions& options) {
-    RunResources& r = runResources();
-    if (FT_Init_FreeType(&r.freetype) != 0) {
-        r.freetype = nullptr;
-        fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
-    }
-    const FT_Error error =
-        r.fontData != nullptr
-            ? FT_New_Memory_Face(r.freetype, r.fontData, static_cast<FT_Long>(r.fontDataSize),
-                                 options.faceIndex, &r.face)
-            : FT_New_Face(r.freetype, options.fontPath, options.faceIndex, &r.face);
+// FreeType's own reading of the open face.
+FT_Face openInfoFace(const PreviewOptions& options) {
+    bool started = false;
+    const FT_Error error = openFreeTypeFace(options, started);
+    if (!started) fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
     if (error != 0) {
-        r.face = nullptr;
         fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
              options.fontPath, error);
     }
-    return r.face;
+    return runResources().face;
 }
 
 }  // namespace
@@ -171,7 +162,7 @@ const std::vector<InfoKey>& infoKeys() {
 int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
     // Read first: a text that cannot be read ends the run before anything is printed.
     InfoSource source{font, options, {}, {}, {}, {}, textCharacters(options)};
-    FT_Face face = openFreeTypeFace(options);
+    FT_Face face = openInfoFace(options);
     source.facts = faceFacts(runResources().freetype, face);
     source.drawn = libraryCharacters(face);
     source.above = charactersAboveBmp(face);

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     catchInterruptions();
     const bool window = !options->dump && !options->info && options->outputPath == nullptr;
     startLibraries(window);
-    if (options->info) readFontFile(options->fontPath);
+    if (options->info || checksStrokes(*options)) readFontFile(options->fontPath);
     TTF_Font* font = openConfiguredFont(*options);
+    if (checksStrokes(*options)) refuseUndrawableOutline(font, *options);
     if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
     if (options->info) shutdownAndExit(printFontInfo(font, *options));
     if (options->outputPath != nullptr) shutdownAndExit(writePreviewImage(font, *options));

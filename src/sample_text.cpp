@@ -1,5 +1,6 @@
 #include "sample_text.h"
 
+#include "font.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "text_layout.h"
@@ -98,6 +99,14 @@ SDL_Surface* makeStamp(SDL_Surface* image) {
 std::vector<Uint16> sampleTextUnits(const PreviewOptions& options) {
     UnicodeBuffer unicode{};
     return readText(options, sampleTextFor(options), unicode);
+}
+
+void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options) {
+    openStrokeCheck(options);
+    const std::vector<Uint16> units = sampleTextUnits(options);
+    // A text drawn outside its image is refused first, as at the render.
+    if (unitsStayInImage(font, units.data()) && !outlinedTextDraws(units.data(), options))
+        fail(kStatusFailed, "Couldn't render text: %s\n", kGlyphNotRendered);
 }
 
 SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options) {

@@ -20,6 +20,11 @@ SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH);
 // readText in the unit); ends the run with status 1 when it cannot be read.
 std::vector<Uint16> sampleTextUnits(const PreviewOptions& options);
 
+// Ends the run as a failed render (status 2) when the library would fail to
+// draw the text's outline, before anything is drawn: it would first build the
+// stroked glyphs of the caption, gigabytes and tens of seconds for wide ones.
+void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options);
+
 // Renders the sample text as a preview does, refusing what a preview refuses,
 // and prints the report line. The image is held as the stamp from now on.
 SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options);

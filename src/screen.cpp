@@ -38,8 +38,9 @@ std::string captionText(const char* fontPath) { return std::string("Font file: "
 void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
     const std::string caption = captionText(options.fontPath);
     // A caption the library would write outside its image is left out, as one
-    // it cannot render is.
-    if (!unitsStayInImage(font, latin1Units(caption.c_str()).data())) return;
+    // it cannot render is (looked at first where it would stroke the glyphs).
+    const std::vector<Uint16> units = latin1Units(caption.c_str());
+    if (!unitsStayInImage(font, units.data()) || !outlinedTextDraws(units.data(), options)) return;
     SDL_Surface* image =
         options.solid
             ? TTF_RenderText_Solid(font, caption.c_str(), options.foreground)

@@ -17,9 +17,9 @@ constexpr int kStatusFailed = 2;    // the run failed: a library would not start
 struct RunResources {
     bool sdlStarted = false;
     bool ttfStarted = false;
-    unsigned char* fontData = nullptr;  // -info's font file, read once; the fonts read it
+    unsigned char* fontData = nullptr;  // the font file, read once (-info, outlines)
     size_t fontDataSize = 0;
-    FT_Library freetype = nullptr;  // -info's own FreeType and the face it reads
+    FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
     TTF_Font* font = nullptr;
     SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
@@ -39,7 +39,7 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees -o's frame and the stamp, closes the font, -info's FreeType face and library and
+// Frees -o's frame and the stamp, closes the font, FreeType's face and library and
 // frees the font file's bytes, stops the font library, closes the window watch, stops SDL,
 // in that order and only what is held; then ends the process with status, or by
 // the signal that interrupted the run.

@@ -117,6 +117,54 @@ TEST(PreviewImage, RefusedAsThePreviewIsRefused) {
     SKIP_IF_MISSING(noTerminus);
 }
 
+// An outline the library would fail to stroke is refused as its render failure
+// is, before any text is rendered: the renders fail by injection here, and
+// their message would show had one been called. The limit depends on size and
+// glyph ('x' at 18 pt: 600 draws, 650 does not).
+TEST(PreviewImage, UndrawableOutlineIsRefusedBeforeAnyRender) {
+    TempDir dir;
+    for (const char* outline : {"650", "7800"}) {
+        SCOPED_TRACE(outline);
+        const std::vector<std::string> args = {"-outline", outline, kFont, "18", "x"};
+        const RunResult image = imageRun(dir, "x.png", args).failing("TTF_RenderText_Shaded").run();
+        const RunResult preview =
+            runToEnd(Dump(dir, args).failing("TTF_RenderText_Shaded").asPreview());
+        for (const RunResult* r : {&image, &preview}) {
+            EXPECT_EQ(r->status, 2);
+            EXPECT_EQ(r->err, "Couldn't render text: Couldn't find glyph\n");
+            EXPECT_EQ(r->out, "");
+        }
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+    // What the library draws is drawn: at 600, and with -solid, whose
+    // rasterizer takes any width.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-outline", "600", kFont, "18", "x"},
+          {"-solid", "-outline", "650", kFont, "18", "x"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult r = imageRun(dir, "x.png", args).run();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A caption with a glyph whose outline cannot be drawn ('x' in the file's name)
+// is left out without the library building the glyphs before it: 64 MB each at
+// -outline 4000, more than the 400 MB the run is given here.
+TEST(PreviewImage, CaptionWhoseOutlineCannotBeDrawnIsLeftOutUnbuilt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory takes no address-space limit";
+#endif
+    TempDir dir;
+    writeFile(dir / "x.ttf", readFile(kFont));
+    const RunResult r = imageRun(dir, "out.png", {"-outline", "4000", dir / "x.ttf", "18", "l"})
+                            .afterShell("ulimit -v 400000")
+                            .run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readPng(dir / "out.png").error, "");
+}
+
 // A file that cannot be written is reported with the system's words and leaves
 // what was there as it was, with no hidden file beside it; a link is replaced,
 // never followed.
