@@ -2,14 +2,17 @@
 
 #include "font_facts.h"
 #include "shutdown.h"
+#include "text_encoding.h"
 #include "text_layout.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +39,44 @@ TTF_Font* openFontFace(const char* path, int size, long index) {
     return TTF_OpenFontIndex(path, size, index);
 }
 
+namespace {
+
+// The mapped file's bytes and what to say when a read of them finds the file
+// cut short since (another program truncating it): the system then raises
+// SIGBUS on the read, wherever in the libraries it comes.
+const unsigned char* mappedFirst = nullptr;
+const unsigned char* mappedEnd = nullptr;
+std::string cutShortMessage;
+
+extern "C" void fileCutShort(int signal, siginfo_t* info, void*) {
+    const auto* at = static_cast<const unsigned char*>(info->si_addr);
+    if (at < mappedFirst || at >= mappedEnd) {
+        // Not the file's: as if nobody had caught it.
+        std::signal(signal, SIG_DFL);
+        raise(signal);
+        return;
+    }
+    ssize_t ignored = write(2, cutShortMessage.data(), cutShortMessage.size());
+    (void)ignored;
+    _exit(kStatusFailed);  // the libraries' state is past releasing
+}
+
+void guardMappedFile(const char* path, const unsigned char* data, size_t size) {
+    cutShortMessage = oneLine(("Couldn't read " + std::string(path) +
+                               ": the file was cut short while it was read")
+                                  .c_str()) +
+                      "\n";
+    mappedFirst = data;
+    mappedEnd = data + size;
+    struct sigaction action = {};
+    action.sa_sigaction = fileCutShort;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+}  // namespace
+
 void readFontFile(const char* path) {
     // Only a regular file, opened without waiting: a FIFO or a device is left
     // to the library's own reading, and so are its failures and their words.
@@ -47,21 +88,14 @@ void readFontFile(const char* path) {
         close(fd);
         return;
     }
+    // Mapped, not copied: the libraries touch only the tables they read, and
+    // a large collection's pages are the system's cache, not the run's memory.
     const size_t size = static_cast<size_t>(st.st_size);
-    auto* data = static_cast<unsigned char*>(std::malloc(size));
-    size_t done = 0;
-    while (data != nullptr && done < size) {
-        const ssize_t n = read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
-    if (done != size) {  // cut short while read, or no memory: the library reads it instead
-        std::free(data);
-        return;
-    }
-    runResources().fontData = data;
+    if (data == MAP_FAILED) return;  // the library reads it instead
+    guardMappedFile(path, static_cast<unsigned char*>(data), size);
+    runResources().fontData = static_cast<unsigned char*>(data);
     runResources().fontDataSize = size;
 }
 

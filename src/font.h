@@ -10,14 +10,15 @@
 constexpr int kMinPointSize = 1;
 constexpr int kMaxPointSize = 65535;
 
-// The largest font file read into memory; a larger one the library reads itself.
+// The largest font file mapped into memory; a larger one the library reads itself.
 constexpr long long kMaxFontFileInMemory = 1LL << 30;
 
-// Reads the font file into the run's memory, once, where it is a regular file
-// that can be read whole; the fonts then open from there. Otherwise nothing.
+// Maps the font file into the run's memory, once, where it is a regular file
+// that can be mapped whole; the fonts then open from there. Otherwise nothing.
+// A file cut short while mapped ends the run with status 2 and a line saying so.
 void readFontFile(const char* path);
 
-// One face at size: from the run's copy of the file where there is one, else
+// One face at size: from the run's mapping of the file where there is one, else
 // from the file; null on failure, with the library's text. Never an index the
 // library would read as a named instance of a variable font.
 TTF_Font* openFontFace(const char* path, int size, long index);
@@ -26,7 +27,7 @@ TTF_Font* openFontFace(const char* path, int size, long index);
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);
 
-// Starts FreeType and opens the run's face with it, from the run's copy of the
+// Starts FreeType and opens the run's face with it, from the run's mapping of the
 // file where there is one; each a run resource the moment it is held. Returns
 // 0, else FT_Init_FreeType's error (started then false) or the face's.
 FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started);

@@ -1,5 +1,7 @@
 #include "shutdown.h"
 
+#include <sys/mman.h>
+
 #include "interruption.h"
 #include "text_encoding.h"
 
@@ -60,7 +62,7 @@ void shutdownAndExit(int status) {
     if (r.font != nullptr) TTF_CloseFont(r.font);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
-    std::free(r.fontData);  // after every reader of it
+    if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it
     if (r.ttfStarted) TTF_Quit();
     if (r.windowWatch != nullptr) XCloseDisplay(r.windowWatch);
     if (r.sdlStarted) SDL_Quit();

@@ -40,7 +40,7 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 #define reportLibraryError(format) report(format, SDL_GetError())
 
 // Frees -o's frame and the stamp, closes the font, FreeType's face and library and
-// frees the font file's bytes, stops the font library, closes the window watch, stops SDL,
+// unmaps the font file, stops the font library, closes the window watch, stops SDL,
 // in that order and only what is held; then ends the process with status, or by
 // the signal that interrupted the run.
 [[noreturn]] void shutdownAndExit(int status);

@@ -406,6 +406,26 @@ TEST(FontInfo, SignalDuringTheCoverageEndsTheRunWithNothingPrinted) {
     }
 }
 
+// The file is mapped, not copied: one cut short by another program while the
+// libraries read it ends the run with a line saying so and status 2, for
+// -info and for an outlined image alike, and nothing printed on standard output.
+TEST(FontInfo, FileCutShortWhileReadIsReported) {
+    TempDir dir;
+    const std::string font = dir / "font\n.ttf";
+    for (const std::vector<std::string>& making :
+         {std::vector<std::string>{"-info"}, {"-outline", "2", "-o", "x.png"}}) {
+        SCOPED_TRACE(::testing::PrintToString(making));
+        writeFile(font, readFile(kFont));
+        ChildProcess app(Dump(dir, {font}).making(making).with("FAULT_TRUNCATE", font).options());
+        EXPECT_EQ(app.wait(std::chrono::seconds(60)), 2);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.err(), "Couldn't read " + dir / "font?.ttf" +
+                                 ": the file was cut short while it was read\n");
+        EXPECT_EQ(app.out(), "");
+    }
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"font\n.ttf"});
+}
+
 // The height is the report line's font height, at the same size and options.
 TEST(FontInfo, HeightIsTheReportLinesAtTheSameSizeAndOptions) {
     SKIP_IF_MISSING(missingInfoFonts());

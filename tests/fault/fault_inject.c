@@ -17,6 +17,9 @@
  *   FAULT_SHORT_WRITE=n                the program's n-th write of more than one byte
  *                                      to a regular file writes only half of them, as
  *                                      a signal or a nearly full disk may make it
+ *   FAULT_TRUNCATE=path                cuts the file at path to nothing just before
+ *                                      each of the program's TTF_OpenFontIndexRW, as
+ *                                      another program writing it would
  *   FAULT_LOG=path                     appends one line per call that acquires or
  *                                      releases a resource of the run
  *   FAULT_RENAME_LOG=path              appends "<from> <to>" for each rename the
@@ -195,11 +198,16 @@ TTF_Font* TTF_OpenFontIndexRW(SDL_RWops* source, int freesource, int ptsize, lon
             source, freesource, ptsize, index);
     logCall("TTF_OpenFontIndexRW");
     FAIL_WITH("TTF_OpenFontIndexRW", NULL);
+    const char* cut = getenv("FAULT_TRUNCATE");
+    if (cut != NULL && !calledByLibrary(__builtin_return_address(0))) {
+        int ignored = truncate(cut, 0);
+        (void)ignored;
+    }
     return ((TTF_Font * (*)(SDL_RWops*, int, int, long)) next("TTF_OpenFontIndexRW"))(
         source, freesource, ptsize, index);
 }
 
-/* -info's own FreeType: its library and face are run resources too. */
+/* The run's own FreeType: its library and face are run resources too. */
 FT_Error FT_Init_FreeType(FT_Library* library) {
     if (!insideFontLibrary) logCall("FT_Init_FreeType");
     if (!insideFontLibrary && !calledByLibrary(__builtin_return_address(0)) &&
