@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -721,18 +722,32 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                             .over(pairs)
                             .target(F::RunTime, 1.0)
                             .target(F::RunPeak, 1.0));
-    // The font's facts: one face, and a collection of ten.
-    std::vector<std::pair<std::string, std::string>> infoFonts = {{"one face", fontPath()}};
-    const std::string collection = tenFaceCollection();
-    if (!collection.empty()) infoFonts.emplace_back("ten faces", collection);
-    for (const auto& [what, file] : infoFonts)
-        table.push_back(Comparison("facts, " + what,
-                                   {"fontglance -info", {FONTGLANCE_BIN, "-info", file}},
-                                   {"fc-query", {"/usr/bin/fc-query", file}})
+    // The font's facts: one face, and a collection of ten (Noto Sans CJK's,
+    // bench/run installs it; else one made of the default font's family),
+    // against fc-query and ftdump, and against the same library calls bare.
+    std::vector<std::pair<std::string, std::string>> infoFonts = {{"DejaVu Sans", fontPath()}};
+    const std::string noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    if (std::filesystem::exists(noto)) {
+        infoFonts.emplace_back("Noto Sans CJK, ten faces", noto);
+    } else {
+        std::fprintf(stderr, "bench: no %s (fonts-noto-cjk): ten faces made instead\n",
+                     noto.c_str());
+        const std::string collection = tenFaceCollection();
+        if (!collection.empty()) infoFonts.emplace_back("ten faces", collection);
+    }
+    for (const auto& [what, file] : infoFonts) {
+        const Program info = {"fontglance -info", {FONTGLANCE_BIN, "-info", file}};
+        Comparison fcQuery("facts, " + what, info, {"fc-query", {"/usr/bin/fc-query", file}});
+        table.push_back(
+            fcQuery.measuring(whole).over(pairs).target(F::RunTime, 1.0).target(F::RunPeak, 1.0));
+        table.push_back(Comparison("facts, " + what, info, {"ftdump", {"/usr/bin/ftdump", file}})
+                            .measuring(whole)
+                            .over(pairs));
+        table.push_back(Comparison("facts, " + what, info, {"bare calls", {BARE_INFO_BIN, file}})
                             .measuring(whole)
                             .over(pairs)
-                            .target(F::RunTime, 1.0)
-                            .target(F::RunPeak, 1.0));
+                            .target(F::RunTime, 1.05));
+    }
     return table;
 }
 
@@ -829,9 +844,10 @@ int measureIn(Display* dpy, const std::string& workDir, bool quick, const std::s
                  median(got.figures[Figure::Stamp].b)});
         if (!c.phaseColumn.empty()) phaseRuns.emplace_back(c.phaseColumn, got);
         for (const auto& [figure, most] : c.targets)
-            targets.push_back(targetLine(labelOf(c, figure) + " at most " + fixed(most, 1),
-                                         ratiosOf(got.figures[figure]),
-                                         [most = most](double m) { return m <= most; }));
+            targets.push_back(targetLine(
+                labelOf(c, figure) + " at most " +
+                    fixed(most, most * 10 == std::floor(most * 10) ? 1 : 2),
+                ratiosOf(got.figures[figure]), [most = most](double m) { return m <= most; }));
         for (const auto& [figure, most] : c.limits)
             targets.push_back(targetLine(labelOf(c, figure) + ", " + c.a.label + " under " +
                                              fixed(most, 1) + " " + unitOf(figure),
