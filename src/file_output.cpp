@@ -33,39 +33,6 @@ bool MemoryFile::write(const void* data, size_t length) {
 
 namespace {
 
-MemoryFile& fileOf(SDL_RWops* stream) {
-    return *static_cast<MemoryFile*>(stream->hidden.unknown.data1);
-}
-
-int SDLCALL memorySeek(SDL_RWops* stream, int offset, int whence) {
-    MemoryFile& f = fileOf(stream);
-    long long base = 0;
-    if (whence == RW_SEEK_CUR) base = static_cast<long long>(f.position);
-    if (whence == RW_SEEK_END) base = static_cast<long long>(f.size);
-    const long long target = base + offset;
-    if (target < 0 || target > 0x7fffffff) {
-        SDL_SetError("Error seeking in datastream");
-        return -1;
-    }
-    f.position = static_cast<size_t>(target);
-    return static_cast<int>(target);
-}
-
-int SDLCALL memoryRead(SDL_RWops*, void*, int, int) { return 0; }  // the writer never reads
-
-int SDLCALL memoryWrite(SDL_RWops* stream, const void* data, int size, int count) {
-    MemoryFile& f = fileOf(stream);
-    if (size <= 0 || count <= 0) return 0;
-    if (!f.write(data, static_cast<size_t>(size) * static_cast<size_t>(count))) {
-        f.outOfMemory = true;
-        SDL_SetError("Out of memory");
-        return -1;
-    }
-    return count;
-}
-
-int SDLCALL memoryClose(SDL_RWops*) { return 0; }  // freed by its owner
-
 bool writeAll(int fd, const Uint8* bytes, size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(fd, bytes, length);
@@ -76,36 +43,6 @@ bool writeAll(int fd, const Uint8* bytes, size_t length) {
     }
     return true;
 }
-
-}  // namespace
-
-bool encodeBmp(SDL_Surface* image, MemoryFile& file, std::string& reason) {
-    file.size = file.position = 0;
-    file.outOfMemory = false;
-    SDL_RWops* stream = SDL_AllocRW();
-    if (stream == nullptr) {
-        reason = SDL_GetError();
-        return false;
-    }
-    stream->seek = memorySeek;
-    stream->read = memoryRead;
-    stream->write = memoryWrite;
-    stream->close = memoryClose;
-    stream->hidden.unknown.data1 = &file;
-    const int result = SDL_SaveBMP_RW(image, stream, 0);
-    SDL_FreeRW(stream);
-    if (file.outOfMemory) {
-        reason = std::strerror(ENOMEM);
-        return false;
-    }
-    if (result != 0) {
-        reason = SDL_GetError();
-        return false;
-    }
-    return true;
-}
-
-namespace {
 
 // The hidden name beside name: ".name.XXXXXX", the name cut where the whole
 // would pass what the directory takes, so that any name it takes is written.

@@ -23,10 +23,6 @@ struct MemoryFile {
     bool write(const void* data, size_t length);
 };
 
-// The image as SDL's BMP writer encodes it, into file's buffer (emptied
-// first); on failure reason says why.
-bool encodeBmp(SDL_Surface* image, MemoryFile& file, std::string& reason);
-
 // Writes bytes to a new hidden file beside path and renames it over path: a
 // link of that name is replaced, never followed, and a failed write leaves the
 // old file as it was. With stopOnInterruption, a signal that has arrived by

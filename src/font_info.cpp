@@ -177,5 +177,5 @@ int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
     }
     // A signal during the work: the run ends by it, with nothing half said.
     endPreviewIfInterrupted();
-    return printInfoText(facts);
+    return printToStandardOutput(facts);
 }

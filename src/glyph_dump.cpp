@@ -1,6 +1,7 @@
 #include "glyph_dump.h"
 
 #include "file_output.h"
+#include "image_encoders.h"
 #include "interruption.h"
 #include "shutdown.h"
 #include "text_layout.h"

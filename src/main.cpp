@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     guardStandardStreams();
     // Character type only, so that -unicode converts from the user's encoding.
     std::setlocale(LC_CTYPE, "");
-    switch (infoRequestFor(argc, argv)) {
-        case InfoRequest::Help: return printInfoText(helpText(argv[0]));
-        case InfoRequest::Version: return printInfoText(versionText());
-        case InfoRequest::None: break;
+    switch (helpOrVersionFor(argc, argv)) {
+        case HelpOrVersion::Help: return printToStandardOutput(helpText(argv[0]));
+        case HelpOrVersion::Version: return printToStandardOutput(versionText());
+        case HelpOrVersion::None: break;
     }
     std::string rejection;
     const std::optional<PreviewOptions> options = parseOptions(argc, argv, &rejection);

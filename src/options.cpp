@@ -72,16 +72,6 @@ bool readFaceIndex(const char* text, PreviewOptions& o) {
     return true;
 }
 
-// "-o"'s file name ends in one of these, in either case.
-std::optional<ImageFormat> imageFormatOf(const char* name) {
-    const size_t length = std::strlen(name);
-    if (length <= 4) return std::nullopt;  // an ending alone names no file
-    const char* ending = name + length - 4;
-    if (strcasecmp(ending, ".png") == 0) return ImageFormat::Png;
-    if (strcasecmp(ending, ".bmp") == 0) return ImageFormat::Bmp;
-    return std::nullopt;
-}
-
 bool readOutputPath(const char* text, PreviewOptions& o) {
     const std::optional<ImageFormat> format = imageFormatOf(text);
     if (!format) return false;
@@ -144,7 +134,7 @@ const OptionRow kOptionTable[] = {
     {"-fgcol", Action::Fg, 0, "r,g,b",
      "text and background colours (default black on white); each value's low 8 bits"},
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
-    {"-o", Action::Output, 0, "<file>.png|.bmp",
+    {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window",
      Usage::OwnForm, "[options] <font> [ptsize]"},
@@ -160,14 +150,14 @@ std::string valueWanted(const OptionRow& row) {
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
-        case Action::Output: return "a file name ending in .png or .bmp";
+        case Action::Output: return "a file name ending in " + imageEndings(", ", " or ");
         case Action::Fg:
         case Action::Bg: return "three whole numbers joined by commas";
         default: return "nothing";  // no other option takes a value
     }
 }
 
-bool isInfoRequest(const char* arg) {
+bool isHelpOrVersion(const char* arg) {
     return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0;
 }
 
@@ -226,7 +216,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
         const OptionRow* row = findOption(argv[i]);
         const std::string arg = oneLine(argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (row == nullptr && isInfoRequest(argv[i]))
+        if (row == nullptr && isHelpOrVersion(argv[i]))
             return reject(formatted(
                 "Couldn't read the command line: %s must be the only argument\n", arg.c_str()));
         if (row == nullptr)
@@ -312,11 +302,11 @@ const std::vector<OptionHelp>& optionHelp() {
     return help;
 }
 
-InfoRequest infoRequestFor(int argc, char** argv) {
-    if (argc != 2) return InfoRequest::None;
-    if (std::strcmp(argv[1], "--help") == 0) return InfoRequest::Help;
-    if (std::strcmp(argv[1], "--version") == 0) return InfoRequest::Version;
-    return InfoRequest::None;
+HelpOrVersion helpOrVersionFor(int argc, char** argv) {
+    if (argc != 2) return HelpOrVersion::None;
+    if (std::strcmp(argv[1], "--help") == 0) return HelpOrVersion::Help;
+    if (std::strcmp(argv[1], "--version") == 0) return HelpOrVersion::Version;
+    return HelpOrVersion::None;
 }
 
 std::string helpText(const char* invocationName) {

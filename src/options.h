@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image_formats.h"
+
 #include <SDL.h>
 
 #include <optional>
@@ -11,9 +13,6 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 
 // The size of a run that names none (or one that reads as 0).
 constexpr int kDefaultPointSize = 18;
-
-// How -o writes the preview image, chosen by the file name's ending.
-enum class ImageFormat { Png, Bmp };
 
 // The run's settings, filled once from the command line and only read afterwards.
 // The strings point into the argument vector, which lives as long as the process.
@@ -90,8 +89,8 @@ struct OptionHelp {
 const std::vector<OptionHelp>& optionHelp();
 
 // Only as the only argument; with anything else they are usage failures.
-enum class InfoRequest { None, Help, Version };
-InfoRequest infoRequestFor(int argc, char** argv);
+enum class HelpOrVersion { None, Help, Version };
+HelpOrVersion helpOrVersionFor(int argc, char** argv);
 
 // The keys that alone do not end a preview, as the help, README and man page name them.
 constexpr const char* kKeysThatDoNotEnd =

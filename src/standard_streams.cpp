@@ -39,7 +39,7 @@ void flushReportLine() {
     if (std::fflush(stdout) != 0) reportLineLost(errno);
 }
 
-int printInfoText(const std::string& text) {
+int printToStandardOutput(const std::string& text) {
     int error = stdoutClosedAtStart ? EBADF : 0;
     if (error == 0 && (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0))
         error = errno;

@@ -15,6 +15,6 @@ void printReportLine(int fontHeight, int textHeight);
 // window is open; a failed flush ends the run as printReportLine does.
 void flushReportLine();
 
-// Prints the --help or --version text; returns the run's status, 2 with
+// Prints the text whole (--help, --version, -info's facts); returns the run's status, 2 with
 // "Couldn't write to standard output" when it cannot be written.
-int printInfoText(const std::string& text);
+int printToStandardOutput(const std::string& text);

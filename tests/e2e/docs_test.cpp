@@ -209,6 +209,28 @@ TEST(Documentation, ManPageNamesEveryMessageAndBothEveryOption) {
 
 // Before its option list, the README says what a user typing beyond ASCII
 // needs: the text is read as Latin-1 without -utf8, the caption always.
+// The man page's SYNOPSIS is the help's usage lines, form by form: their words with the
+// <placeholders> in italics (which the rendered page shows bare), then the
+// form of --help and --version.
+TEST(Documentation, ManPageSynopsisIsTheUsageLine) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/man", "man-db"));
+    const std::string man = manPageText();
+    const size_t from = man.find("SYNOPSIS ");
+    const size_t to = man.find(" DESCRIPTION ");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string synopsis = man.substr(from + 9, to - from - 9);
+    std::string usage;
+    // The usage line, then the help's lines of the other forms.
+    for (const std::string& line : split(helpText("fontglance"), '\n')) {
+        if (line.rfind("Usage: ", 0) != 0 && line.rfind("       fontglance ", 0) != 0) break;
+        const std::string form = std::regex_replace(line, std::regex("^(Usage:)? *"), "");
+        usage +=
+            (usage.empty() ? "" : " ") + std::regex_replace(form, std::regex("<(\\w+)>"), "$1");
+    }
+    EXPECT_EQ(synopsis, usage + " fontglance --help | --version");
+}
+
 TEST(Documentation, ReadmeOpensWithHowTheTextIsRead) {
     const std::string readme = readmeText();
     const std::string intro = collapsed(readme.substr(0, readme.find("\n## ")));
@@ -322,6 +344,32 @@ TEST(Documentation, ReadmesScriptLinesDoWhatTheySay) {
 // The test fonts' packages are those ./test installs and the installed-fonts
 // pass reads: a font added to the table with a package of its own fails here
 // until the package is listed.
+// Every font a test names, in any tier, is in the test-font table: the name
+// of a display test's font is found here, before the tier that runs it.
+TEST(TestFonts, EveryFontTheTestsNameIsInTheTable) {
+    std::vector<std::string> known;
+    for (const TestFont& f : testFonts()) known.push_back(f.name);
+    int named = 0;
+    const std::regex call("(?:fontFile|missingFonts)\\(\\{?((?:\"[^\"]*\"(?:, *)?)+)\\}?\\)");
+    const std::regex quoted("\"([^\"]*)\"");
+    for (const std::string dir : {"/tests/e2e", "/tests/support", "/tests/unit"}) {
+        for (const std::string& name : listDir(SOURCE_DIR + dir)) {
+            const std::string source = readFile(SOURCE_DIR + dir + "/" + name);
+            for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
+                const std::string list = (*m)[1];
+                for (std::sregex_iterator f(list.begin(), list.end(), quoted), none; f != none;
+                     ++f) {
+                    ++named;
+                    EXPECT_NE(std::find(known.begin(), known.end(), (*f)[1].str()), known.end())
+                        << name << " names the font \"" << (*f)[1]
+                        << "\", not in the test-font table";
+                }
+            }
+        }
+    }
+    EXPECT_GT(named, 20);
+}
+
 TEST(TestFonts, EachPackageIsInTheFontPackageList) {
     std::vector<std::string> listed;
     for (const std::string& line : readLines(SOURCE_DIR "/tests/font_packages.txt"))

@@ -543,19 +543,37 @@ TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
     std::vector<std::string> listed;
     for (const InfoKey& key : infoKeys()) listed.push_back(key.name);
     EXPECT_EQ(keys, listed);
+    // README's table of keys, row by row, the keys of a row joined by ", ".
     const std::string readme = readFile(SOURCE_DIR "/README.md");
-    for (const std::string& key : keys) {
-        SCOPED_TRACE(key);
-        EXPECT_NE(readme.find("`" + key + "`"), std::string::npos) << "not in README";
+    const size_t table = readme.find("| `file` |");
+    ASSERT_NE(table, std::string::npos);
+    std::vector<std::string> inReadme;
+    std::istringstream rows(readme.substr(table, readme.find("\n\n", table) - table));
+    for (std::string row; std::getline(rows, row);) {
+        const std::string cell = row.substr(2, row.find(" |", 2) - 2);
+        const std::regex code("`([^`]*)`");
+        for (std::sregex_iterator m(cell.begin(), cell.end(), code), end; m != end; ++m)
+            inReadme.push_back((*m)[1]);
     }
+    EXPECT_EQ(inReadme, keys) << "README's table of keys";
+    // The man page's entries, in the section's order: ".B key" or ".BR a \", \" b".
     const std::string page = readFile(MAN_PAGE);
     const size_t section = page.find(".SH FONT FACTS");
     ASSERT_NE(section, std::string::npos);
-    const std::string man = page.substr(section, page.find(".SH", section + 1) - section);
-    for (const std::string& key : keys) {
-        const std::string word = key.substr(0, key.find(" <"));
-        EXPECT_NE(man.find(word), std::string::npos) << word << " not in the man page";
+    const std::string man = page.substr(section, page.find("\n.SH", section + 1) - section);
+    std::vector<std::string> inMan;
+    const std::regex entry("\\n\\.TP\\n\\.BR? ([^\\n]*)");
+    // A quoted word, or words with single spaces between them.
+    const std::regex word("\"([^\"]+)\"|([^\" ]+(?: [^\" ]+)*)");
+    for (std::sregex_iterator m(man.begin(), man.end(), entry), end; m != end; ++m) {
+        std::string line = std::regex_replace((*m)[1].str(), std::regex("\\\\fI(\\w+)"), "<$1>");
+        line = std::regex_replace(line, std::regex("\\\\fR"), "");
+        for (std::sregex_iterator k(line.begin(), line.end(), word), none; k != none; ++k) {
+            const std::string key = (*k)[1].matched ? (*k)[1].str() : (*k)[2].str();
+            if (key != ", ") inMan.push_back(key);
+        }
     }
+    EXPECT_EQ(inMan, keys) << "the man page's FONT FACTS";
 }
 
 // The block table is what Unicode's own files say, where they are installed.

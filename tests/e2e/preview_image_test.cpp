@@ -4,6 +4,7 @@
 #include "damaged_fonts.h"
 #include "fixtures.h"
 #include "image_files.h"
+#include "image_formats.h"
 #include "test_fonts.h"
 #include "text_encoding.h"
 
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -43,42 +46,66 @@ int darkPixels(const DecodedImage& image, int top, int bottom) {
     return dark;
 }
 
-TEST(PreviewImage, WrittenWithoutADisplayAsAnIndexedPngOrSdlsBmp) {
+// Each format of the table, read by a reader of the test's own and known by
+// its first bytes: a format added to the table needs its reader here.
+struct FormatReader {
+    const char* name;
+    const char* signature;
+    DecodedImage (*read)(const std::string&);
+};
+const FormatReader kReaders[] = {{"PNG", "\x89PNG\r\n\x1a\n", readPng}, {"BMP", "BM", readBmp}};
+
+TEST(PreviewImage, WrittenWithoutADisplayInEachFormatOfTheTable) {
     TempDir dir;
     const mode_t oldMask = umask(027);
-    // The name's ending in either case; a directory part is kept.
+    // The name's ending in either case (upper for every other row); a directory part is kept.
     mkdir((dir / "out").c_str(), 0755);
-    const RunResult png = imageRun(dir, "out/a.PNG", {kFont, "24", "Hello"}).run();
-    const RunResult bmp = imageRun(dir, "b.bmp", {kFont, "24", "Hello"}).run();
+    std::vector<DecodedImage> images;
+    std::vector<std::string> written;
+    for (size_t i = 0; i < kImageFormatCount; ++i) {
+        const ImageFormatRow& row = kImageFormats[i];
+        SCOPED_TRACE(row.name);
+        std::string ending = row.ending;
+        if (i % 2 == 0)
+            for (char& c : ending)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string file = "out/a" + std::to_string(i) + ending;
+        const RunResult r = imageRun(dir, file, {kFont, "24", "Hello"}).run();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, reportLineOf(24, "Hello"));
+        EXPECT_EQ(r.err, "");
+        written.push_back(file.substr(4));
+        const FormatReader* reader = nullptr;
+        for (const FormatReader& f : kReaders)
+            if (std::string(f.name) == row.name) reader = &f;
+        if (reader == nullptr) {
+            ADD_FAILURE() << "no reader of " << row.name << " in this test";
+            continue;
+        }
+        EXPECT_EQ(readFile(dir / file).rfind(reader->signature, 0), 0u) << "not " << row.name;
+        images.push_back(reader->read(dir / file));
+        ASSERT_EQ(images.back().error, "");
+        struct stat st;
+        ASSERT_EQ(stat((dir / file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
+    }
     umask(oldMask);
-    for (const RunResult* r : {&png, &bmp}) {
-        EXPECT_EQ(r->status, 0) << r->err;
-        EXPECT_EQ(r->out, reportLineOf(24, "Hello"));
-        EXPECT_EQ(r->err, "");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"out"});
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(listDir(dir / "out"), written);  // no hidden file
+    ASSERT_FALSE(images.empty());
+    const DecodedImage& a = images[0];
+    for (const DecodedImage& image : images) {
+        EXPECT_EQ(image.width, 640);
+        EXPECT_EQ(image.height, 480);
+        EXPECT_TRUE(image.indexed);
+        EXPECT_EQ(image.paletteSize, 256);
+        EXPECT_TRUE(image.pixels == a.pixels);
     }
-    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"b.bmp", "out"}));
-    EXPECT_EQ(listDir(dir / "out"), std::vector<std::string>{"a.PNG"});  // no hidden file
-    EXPECT_EQ(readFile(dir / "out/a.PNG").substr(0, 8), "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(readFile(dir / "b.bmp").substr(0, 2), "BM");
-    const DecodedImage a = readPng(dir / "out/a.PNG"), b = readBmp(dir / "b.bmp");
-    ASSERT_EQ(a.error, "");
-    ASSERT_EQ(b.error, "");
-    for (const DecodedImage* image : {&a, &b}) {
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 480);
-        EXPECT_TRUE(image->indexed);
-        EXPECT_EQ(image->paletteSize, 256);
-    }
-    EXPECT_TRUE(a.pixels == b.pixels);
     EXPECT_EQ(a.pixels.at(0), 0xffffffu);     // the background
     EXPECT_GT(darkPixels(a, 0, 40), 100);     // the caption
     EXPECT_GT(darkPixels(a, 200, 280), 100);  // the text, centred
     EXPECT_EQ(darkPixels(a, 60, 200), 0);     // nothing between
-    for (const char* name : {"out/a.PNG", "b.bmp"}) {
-        struct stat st;
-        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
-    }
 }
 
 // What a preview refuses, -o refuses with the same words and status, writing nothing.

@@ -1,271 +1,22 @@
 // libFuzzer target over the pure core: arbitrary bytes, split at NUL bytes
 // into an argument vector, through parseOptions, usageLine, pointSizeFor and
 // the UTF-8 check, each compared with an independent reading of the same rules.
-#include "font.h"
-#include "options.h"
-#include "sample_text.h"
-#include "text_encoding.h"
+#include "command_line_reference.h"
 
-#include <iconv.h>
-
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace {
-
-[[noreturn]] void broken(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(condition) \
-    if (!(condition)) broken(#condition)
-
-// "%d" as strtol reads it; fits is false when the value is beyond long.
-struct Number {
-    bool read = false;
-    bool fits = false;
-    long value = 0;
-    const char* end = nullptr;
-};
-
-Number readNumber(const char* p) {
-    Number n;
-    char* end = nullptr;
-    errno = 0;
-    n.value = std::strtol(p, &end, 10);
-    n.fits = errno != ERANGE;
-    n.end = end;
-    // strtol also takes a lone sign or blanks as "no number": end stays at p.
-    n.read = end != p;
-    return n;
-}
-
-struct Reference {
-    bool accepted = false;
-    bool colourExact[2] = {true, true};
-    bool endOfOptions = false;  // -- came before the font
-    PreviewOptions o;
-};
-
-bool readReferenceColour(const char* text, SDL_Color& colour, bool& exact) {
-    long channels[3];
-    const char* p = text;
-    exact = true;
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && *p++ != ',') return false;
-        const Number n = readNumber(p);
-        if (!n.read) return false;
-        exact = exact && n.fits;
-        channels[i] = n.value;
-        p = n.end;
-    }
-    colour = {static_cast<Uint8>(channels[0] & 0xFF), static_cast<Uint8>(channels[1] & 0xFF),
-              static_cast<Uint8>(channels[2] & 0xFF), 0};
-    return true;
-}
-
-// The option rules read again, by a plain chain of comparisons.
-Reference referenceParse(int argc, char** argv) {
-    Reference r;
-    int i = 1;
-    if (argc < 2) return r;
-    while (i < argc && argv[i][0] == '-') {
-        const std::string a = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        int used = 1;
-        if (a == "--") {  // the end of the options: the font follows, whatever it begins with
-            ++i;
-            r.endOfOptions = true;
-            break;
-        }
-        if (a == "-solid")
-            r.o.solid = true;
-        else if (a == "-utf8")
-            r.o.encoding = TextEncoding::Utf8;
-        else if (a == "-unicode")
-            r.o.encoding = TextEncoding::Unicode;
-        else if (a == "-b")
-            r.o.style |= 1;
-        else if (a == "-i")
-            r.o.style |= 2;
-        else if (a == "-u")
-            r.o.style |= 4;
-        else if (a == "-s")
-            r.o.style |= 8;
-        else if (a == "-hintlight")
-            r.o.hinting = 1;
-        else if (a == "-hintmono")
-            r.o.hinting = 2;
-        else if (a == "-hintnone")
-            r.o.hinting = 3;
-        else if (a == "-nokerning")
-            r.o.kerning = 0;
-        else if (a == "-dump")
-            r.o.dump = true;
-        else if (a == "-info")
-            r.o.info = true;
-        else if (a == "-o") {
-            if (value == nullptr) return r;
-            const std::string name = value;
-            std::string ending = name.size() > 4 ? name.substr(name.size() - 4) : "";
-            for (char& c : ending)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (ending != ".png" && ending != ".bmp") return r;
-            r.o.outputPath = value;
-            r.o.outputFormat = ending == ".png" ? ImageFormat::Png : ImageFormat::Bmp;
-            used = 2;
-        } else if (a == "-index") {
-            if (value == nullptr || *value == '\0') return r;
-            for (const char* p = value; *p != '\0'; ++p)
-                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
-            // The number without leading zeros: beyond 65535 when it has more than five digits.
-            const size_t zeros = std::strspn(value, "0");
-            const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
-            const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
-            r.o.faceIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
-            r.o.faceNumber = digits;
-            used = 2;
-        } else if (a == "-outline") {
-            if (value == nullptr) return r;
-            const Number n = readNumber(value);
-            if (!n.read || !n.fits || n.value < -kMaxOutline || n.value > kMaxOutline) return r;
-            r.o.outline = static_cast<int>(n.value);
-            used = 2;
-        } else if (a == "-fgcol" || a == "-bgcol") {
-            const bool fg = a == "-fgcol";
-            if (value == nullptr ||
-                !readReferenceColour(value, fg ? r.o.foreground : r.o.background,
-                                     r.colourExact[fg ? 0 : 1]))
-                return r;
-            used = 2;
-        } else {
-            return r;
-        }
-        i += used;
-    }
-    if (r.o.dump + (r.o.outputPath != nullptr) + r.o.info > 1) return r;  // one kind of run
-    if (i >= argc) return r;
-    r.accepted = true;
-    r.o.fontPath = argv[i];
-    r.o.sizeArg = i + 1 < argc ? argv[i + 1] : nullptr;
-    r.o.textArg = i + 2 < argc ? argv[i + 2] : nullptr;
-    return r;
-}
-
-bool sameColour(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.unused == 0;
-}
-
-void checkParse(int argc, char** argv) {
-    std::string why;
-    const std::optional<PreviewOptions> got = parseOptions(argc, argv, &why);
-    const Reference want = referenceParse(argc, argv);
-    CHECK(got.has_value() == want.accepted);
-    if (!got) {
-        // What was wrong, said in a line of its own before the usage line.
-        const std::string head = "Couldn't read the command line: ";
-        CHECK(why.compare(0, head.size(), head) == 0 && why.size() > head.size());
-        CHECK(why.find('\n') == why.size() - 1);  // one line, whatever the arguments hold
-        return;
-    }
-    CHECK(why.empty());
-    const PreviewOptions& o = *got;
-    // The strings point into the vector itself, in order.
-    CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
-          o.textArg == want.o.textArg);
-    CHECK(o.fontPath[0] != '-' || want.endOfOptions);
-    CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
-    CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
-          o.outputFormat == want.o.outputFormat);
-    CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
-    CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
-    CHECK(o.outline == want.o.outline);
-    CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
-    CHECK(o.faceNumber == want.o.faceNumber);  // the same place in the same argument
-    CHECK(o.pointSize == pointSizeFor(o));
-    if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
-    if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));
-}
-
-void checkUsage(const char* name) {
-    const std::string line = usageLine(name);
-    const std::string head = std::string("Usage: ") + name + " [-solid] ";
-    const std::string tail = " <font>.ttf [ptsize] [text]\n";
-    CHECK(line.compare(0, head.size(), head) == 0);
-    CHECK(line.size() > head.size() + tail.size());
-    CHECK(line.compare(line.size() - tail.size(), tail.size(), tail) == 0);
-    CHECK(helpText(name).compare(0, line.size(), line) == 0);
-}
-
-void checkPointSize(const char* sizeArg) {
-    PreviewOptions o;
-    o.sizeArg = sizeArg;
-    const int got = pointSizeFor(o);
-    const Number n = readNumber(sizeArg);
-    if (!n.read) {
-        CHECK(got == 18);
-    } else if (n.fits && n.value >= INT_MIN && n.value <= INT_MAX) {
-        // Where the digits fit in an int, atoi's own value.
-        CHECK(std::atoi(sizeArg) == n.value);
-        CHECK(got == (n.value == 0 ? 18 : static_cast<int>(n.value)));
-    } else {
-        CHECK(got == (n.value > 0 ? INT_MAX : INT_MIN));  // saturated, never wrapped
-    }
-}
-
-// The C library's decoder: UTF-8 to UCS-2 fails on anything malformed and on
-// any character above U+FFFF.
-bool iconvAcceptsUtf8(const char* text) {
-    static iconv_t converter = iconv_open("UCS-2LE", "UTF-8");
-    CHECK(converter != reinterpret_cast<iconv_t>(-1));
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const size_t length = std::strlen(text);
-    std::vector<char> out(2 * length + 2);
-    char* in = const_cast<char*>(text);
-    size_t inLeft = length;
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    return iconv(converter, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-}
-
-}  // namespace
-
-// Before any input: the reading above must know every option of the program's
-// table, with or without its value as the table says, or the fuzzing would
-// never compare the options added since.
+// Before any input: the reference reading must know every option of the
+// program's table, or the fuzzing would never compare the options added since.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    for (const OptionSpec& spec : optionSpecs()) {
-        std::vector<std::string> args = {"fontglance", spec.name};
-        // A value of the kind its name says: three numbers for r,g,b, a file
-        // name for a file, else one number.
-        const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
-        if (!kind.empty())
-            args.push_back(kind == "r,g,b" ? "1,2,3" : kind[0] == '<' ? "x.png" : "1");
-        args.push_back("f.ttf");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!referenceParse(static_cast<int>(args.size()), argv.data()).accepted) {
-            std::fprintf(stderr, "the reference reading does not know %s\n", spec.name);
-            std::abort();
-        }
-        if (spec.valueName != nullptr) {
-            argv[args.size() - 2] = argv[args.size() - 1];  // the value missing
-            argv[args.size() - 1] = nullptr;
-            if (referenceParse(static_cast<int>(args.size()) - 1, argv.data()).accepted) {
-                std::fprintf(stderr, "the reference reading takes %s without a value\n", spec.name);
-                std::abort();
-            }
-        }
-    }
-    return 0;
+    const std::string unknown = optionUnknownToReference();
+    if (unknown.empty()) return 0;
+    std::fprintf(stderr, "the reference reading does not know %s\n", unknown.c_str());
+    std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -289,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkUsage(argv[0]);
     for (int i = 0; i < argc; ++i) {
         checkPointSize(argv[i]);
-        CHECK(isValidUtf8(argv[i]) == iconvAcceptsUtf8(argv[i]));
+        checkUtf8(argv[i]);
     }
     for (char* arg : argv) std::free(arg);
     return 0;
