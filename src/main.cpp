@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     switch (helpOrVersionFor(argc, argv)) {
         case HelpOrVersion::Help: return printToStandardOutput(helpText(argv[0]));
         case HelpOrVersion::Version: return printToStandardOutput(versionText());
-        case HelpOrVersion::None: break;
+        case HelpOrVersion::Neither: break;
     }
     std::string rejection;
     const std::optional<PreviewOptions> options = parseOptions(argc, argv, &rejection);

@@ -303,10 +303,10 @@ const std::vector<OptionHelp>& optionHelp() {
 }
 
 HelpOrVersion helpOrVersionFor(int argc, char** argv) {
-    if (argc != 2) return HelpOrVersion::None;
+    if (argc != 2) return HelpOrVersion::Neither;
     if (std::strcmp(argv[1], "--help") == 0) return HelpOrVersion::Help;
     if (std::strcmp(argv[1], "--version") == 0) return HelpOrVersion::Version;
-    return HelpOrVersion::None;
+    return HelpOrVersion::Neither;
 }
 
 std::string helpText(const char* invocationName) {

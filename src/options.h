@@ -89,7 +89,7 @@ struct OptionHelp {
 const std::vector<OptionHelp>& optionHelp();
 
 // Only as the only argument; with anything else they are usage failures.
-enum class HelpOrVersion { None, Help, Version };
+enum class HelpOrVersion { Neither, Help, Version };
 HelpOrVersion helpOrVersionFor(int argc, char** argv);
 
 // The keys that alone do not end a preview, as the help, README and man page name them.
