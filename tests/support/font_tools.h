@@ -1,0 +1,32 @@
+#pragma once
+
+// Fonts the tests make with fontTools.
+#include "child_process.h"
+#include "files.h"
+
+#include <string>
+#include <vector>
+
+// Empty where fontTools (Debian's python3-fonttools) can make test fonts; else why not.
+std::string whyNoFontTools();
+
+// Runs a Python program with fontTools importable (Debian's own interpreter,
+// whose modules python3-fonttools installs); args become sys.argv[1:].
+RunResult runFontTools(const std::string& program, const std::vector<std::string>& args);
+
+// A font collection at path holding the faces of the given font files, in order.
+RunResult makeCollection(const std::vector<std::string>& faces, const std::string& path);
+
+// DejaVu Sans (face 0) and DejaVu Serif Bold (face 1) as one collection, made in
+// a directory of its own; made() says whether it could be.
+class TwoFaceCollection {
+  public:
+    TwoFaceCollection();
+    const std::string& path() const { return path_; }
+    const RunResult& made() const { return made_; }
+
+  private:
+    TempDir dir_;
+    std::string path_;
+    RunResult made_;
+};
