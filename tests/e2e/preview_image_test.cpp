@@ -46,15 +46,6 @@ int darkPixels(const DecodedImage& image, int top, int bottom) {
     return dark;
 }
 
-// Each format of the table, read by a reader of the test's own and known by
-// its first bytes: a format added to the table needs its reader here.
-struct FormatReader {
-    const char* name;
-    const char* signature;
-    DecodedImage (*read)(const std::string&);
-};
-const FormatReader kReaders[] = {{"PNG", "\x89PNG\r\n\x1a\n", readPng}, {"BMP", "BM", readBmp}};
-
 TEST(PreviewImage, WrittenWithoutADisplayInEachFormatOfTheTable) {
     TempDir dir;
     const mode_t oldMask = umask(027);
@@ -75,9 +66,9 @@ TEST(PreviewImage, WrittenWithoutADisplayInEachFormatOfTheTable) {
         EXPECT_EQ(r.out, reportLineOf(24, "Hello"));
         EXPECT_EQ(r.err, "");
         written.push_back(file.substr(4));
-        const FormatReader* reader = nullptr;
-        for (const FormatReader& f : kReaders)
-            if (std::string(f.name) == row.name) reader = &f;
+        // Each format's file is known by its own first bytes and read by a reader
+        // of the test's own: a format added to the table needs both.
+        const FormatReader* reader = readerOf(row.format);
         if (reader == nullptr) {
             ADD_FAILURE() << "no reader of " << row.name << " in this test";
             continue;

@@ -3,6 +3,7 @@
 #include "display_fixture.h"
 #include "fixtures.h"
 #include "image_files.h"
+#include "image_formats.h"
 #include "preview_expect.h"
 #include "preview_session.h"
 #include "test_fonts.h"
@@ -46,32 +47,54 @@ const std::vector<std::string> kPreviewCalls = callsFreeing(kPreviewImages);
     } while (0)
 
 // The first frame: background, caption at (4, 4), the text centred, drawn opaque.
+// A row names only what differs from the default sentence at 18 pt in DejaVu
+// Sans: FirstFrame("solid").options({"-solid"}).look(solidLook).text("Solid text").
 struct FirstFrame {
     std::string name;
-    std::vector<std::string> options;
-    TextLook look;
-    const char* text;           // the text argument; null for the default sentence
-    std::vector<Uint16> units;  // what the converter gives, for -unicode
+    std::vector<std::string> optionWords;
+    TextLook textLook;
+    const char* textArg = nullptr;  // null for the default sentence
+    std::vector<Uint16> converted;  // what the converter gives, for -unicode
     std::string fontPath = kFont;
-    std::map<std::string, std::string> env = {};  // over the run's own
-    std::string faceFile = "";  // the font file of the face shown, when not fontPath
+    std::map<std::string, std::string> environment;  // over the run's own
+    std::string faceFile;  // the font file of the face shown, when not fontPath
+
+    explicit FirstFrame(std::string caseName) : name(std::move(caseName)) {}
+    FirstFrame& options(std::vector<std::string> words) {
+        return optionWords = std::move(words), *this;
+    }
+    FirstFrame& look(const TextLook& l) { return textLook = l, *this; }
+    FirstFrame& text(const char* t) { return textArg = t, *this; }
+    FirstFrame& units(std::vector<Uint16> u) { return converted = std::move(u), *this; }
+    FirstFrame& font(std::string path) { return fontPath = std::move(path), *this; }
+    FirstFrame& env(std::map<std::string, std::string> e) {
+        return environment = std::move(e), *this;
+    }
+    FirstFrame& faceFrom(std::string file) { return faceFile = std::move(file), *this; }
+};
+
+// What the window showed, for the image files' check.
+struct ShownFrame {
+    ChildProcess::Options run;
+    Frame window;
+    std::string report;
 };
 
 // The same command line with -o writes the window's frame, pixel for pixel,
-// as PNG and as BMP, without a display, and prints the same report line.
-void expectImagesOfTheWindow(const ChildProcess::Options& preview, const Frame& window,
-                             const std::string& report) {
+// in each format of the table, without a display, and prints the same report line.
+void expectImageFilesOfTheWindow(const ShownFrame& shown) {
     TempDir dir;
-    for (const auto& [name, read] : {std::pair{"frame.png", readPng}, {"frame.bmp", readBmp}}) {
-        SCOPED_TRACE(name);
-        ChildProcess::Options run = preview;
+    for (const ImageFormatRow& format : kImageFormats) {
+        SCOPED_TRACE(format.name);
+        const std::string name = std::string("frame") + format.ending;
+        ChildProcess::Options run = shown.run;
         run.env.erase("DISPLAY");
         run.argv.insert(run.argv.begin() + 1, {"-o", dir / name});
         const RunResult r = runToEnd(run);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, report);
+        EXPECT_EQ(r.out, shown.report);
         EXPECT_EQ(r.err, "");
-        const DecodedImage image = read(dir / name);
+        const DecodedImage image = readImage(format.format, dir / name);
         ASSERT_EQ(image.error, "");
         EXPECT_TRUE(image.indexed);
         EXPECT_EQ(image.paletteSize, 256);
@@ -79,43 +102,51 @@ void expectImagesOfTheWindow(const ChildProcess::Options& preview, const Frame& 
         got.width = image.width;
         got.height = image.height;
         got.pixels = image.pixels;
-        EXPECT_EQ(firstDifference(got, window), -1) << describeDifference(got, window);
+        EXPECT_EQ(firstDifference(got, shown.window), -1) << describeDifference(got, shown.window);
     }
 }
 
-void expectFirstFrame(const XServer& x, const FirstFrame& c, bool endWithKey) {
+// The window's first frame is the expected one, the report line is said, and
+// the run ends by a key (or a close) with nothing on standard error.
+ShownFrame expectWindowShows(const XServer& x, const FirstFrame& c, bool endWithKey) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = c.options;
+    std::vector<std::string> args = c.optionWords;
     args.push_back(c.fontPath);
-    args.push_back(std::to_string(c.look.size));
-    if (c.text != nullptr) args.push_back(c.text);
-    ChildProcess::Options run = previewRun(x, args);
-    for (const auto& [name, value] : c.env) run.env[name] = value;
-    RunningPreview preview(x, run);
+    args.push_back(std::to_string(c.textLook.size));
+    if (c.textArg != nullptr) args.push_back(c.textArg);
+    ShownFrame shown{previewRun(x, args), {}, ""};
+    for (const auto& [name, value] : c.environment) shown.run.env[name] = value;
+    RunningPreview preview(x, shown.run);
 
-    InProcessFont font((c.faceFile.empty() ? c.fontPath : c.faceFile).c_str(), c.look.size);
-    TextLook captionLook = c.look;
+    InProcessFont font((c.faceFile.empty() ? c.fontPath : c.faceFile).c_str(), c.textLook.size);
+    TextLook captionLook = c.textLook;
     captionLook.encoding = TextEncoding::Latin1;
     SDL_Surface* caption = renderLook(font.get(), captionLook, "Font file: " + c.fontPath);
-    SDL_Surface* text =
-        renderLook(font.get(), c.look, c.text != nullptr ? c.text : kDefaultText, c.units);
-    ASSERT_NE(text, nullptr);
-    ExpectedScreen expected(c.look);
+    SDL_Surface* text = renderLook(font.get(), c.textLook,
+                                   c.textArg != nullptr ? c.textArg : kDefaultText, c.converted);
+    EXPECT_NE(text, nullptr);
+    if (text == nullptr) {
+        SDL_FreeSurface(caption);
+        return shown;
+    }
+    ExpectedScreen expected(c.textLook);
     if (caption != nullptr) expected.blit(caption, 4, 4);
     expected.blit(text, (640 - text->w) / 2, (480 - text->h) / 2);
+    shown.report = reportLine(font.get(), text);
+    SDL_FreeSurface(caption);
+    SDL_FreeSurface(text);
 
-    ASSERT_TRUE(preview.ready());
+    EXPECT_TRUE(preview.ready());
+    if (!preview.ready()) return shown;
     ChildProcess& app = preview.app();
-    EXPECT_EQ(app.out(), reportLine(font.get(), text));
+    EXPECT_EQ(app.out(), shown.report);
     const Frame want = expected.frame();
-    const Frame window = preview.window().waitFor(want, seconds(5));
-    EXPECT_EQ(firstDifference(window, want), -1) << describeDifference(window, want);
+    shown.window = preview.window().waitFor(want, seconds(5));
+    EXPECT_EQ(firstDifference(shown.window, want), -1) << describeDifference(shown.window, want);
     EXPECT_EQ(endWithKey ? preview.endWithKey() : preview.close(), 0);
     EXPECT_FALSE(app.hung());
     EXPECT_EQ(app.err(), "");
-    expectImagesOfTheWindow(run, window, reportLine(font.get(), text));
-    SDL_FreeSurface(caption);
-    SDL_FreeSurface(text);
+    return shown;
 }
 
 NEEDS_NAMED_IN_BODY(Preview, FirstFrameForEachLook);
@@ -147,52 +178,78 @@ TEST_F(Preview, FirstFrameForEachLook) {
         return look;
     };
     const std::vector<FirstFrame> cases = {
-        {"default sentence", {}, TextLook{}, nullptr, {}},
-        {"inverted colours", {"-fgcol", "255,255,255", "-bgcol", "0,0,0"}, inverted, "Hello", {}},
-        {"wrapping colours", {"-fgcol", "300,-1,0"}, wrapping, "Wrap around", {}},
-        {"one colour", {"-fgcol", "9,9,9", "-bgcol", "9,9,9"}, dim, "Invisible", {}},
-        {"solid", {"-solid"}, with([](TextLook& l) { l.solid = true; }), "Solid text", {}},
-        {"styles", {"-b", "-i", "-u", "-s"}, with([](TextLook& l) { l.style = 15; }), "Styled", {}},
-        {"outline", {"-outline", "2"}, with([](TextLook& l) { l.outline = 2; }), "Outlined", {}},
-        {"no kerning", {"-nokerning"}, with([](TextLook& l) { l.kerning = 0; }), "AVAWAY To", {}},
-        {"hint light", {"-hintlight"}, with([](TextLook& l) { l.hinting = 1; }), "Hinted", {}},
-        {"hint mono", {"-hintmono"}, with([](TextLook& l) { l.hinting = 2; }), "Hinted", {}},
-        {"hint none", {"-hintnone"}, with([](TextLook& l) { l.hinting = 3; }), "Hinted", {}},
-        {"utf8",
-         {"-utf8"},
-         with([](TextLook& l) { l.encoding = TextEncoding::Utf8; }),
-         "Gr\xc3\xbc\xc3\x9f"
-         "e \xe2\x82\xac",
-         {}},
-        {"solid utf8",
-         {"-solid", "-utf8"},
-         with([](TextLook& l) { l.solid = true, l.encoding = TextEncoding::Utf8; }),
-         "\xc3\xa9t\xc3\xa9",
-         {}},
-        {"unicode ascii",
-         {"-unicode"},
-         with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }),
-         "Hello",
-         {0xFEFF, 'H', 'e', 'l', 'l', 'o', 0}},
-        {"unicode from the locale's UTF-8",
-         {"-unicode"},
-         with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }),
-         "Gr\xc3\xbc\xc3\x9f"
-         "e",
-         {0xFEFF, 'G', 'r', 0xFC, 0xDF, 'e', 0}},
-        {"text wider than the window", {}, big, nullptr, {}},
-        {"percent signs in the path", {}, TextLook{}, "Hello", {}, percentPath},
-        {"long path", {}, TextLook{}, "Hello", {}, longPath},
+        FirstFrame("default sentence"),
+        FirstFrame("inverted colours")
+            .options({"-fgcol", "255,255,255", "-bgcol", "0,0,0"})
+            .look(inverted)
+            .text("Hello"),
+        FirstFrame("wrapping colours")
+            .options({"-fgcol", "300,-1,0"})
+            .look(wrapping)
+            .text("Wrap around"),
+        FirstFrame("one colour")
+            .options({"-fgcol", "9,9,9", "-bgcol", "9,9,9"})
+            .look(dim)
+            .text("Invisible"),
+        FirstFrame("solid")
+            .options({"-solid"})
+            .look(with([](TextLook& l) { l.solid = true; }))
+            .text("Solid text"),
+        FirstFrame("styles")
+            .options({"-b", "-i", "-u", "-s"})
+            .look(with([](TextLook& l) { l.style = 15; }))
+            .text("Styled"),
+        FirstFrame("outline")
+            .options({"-outline", "2"})
+            .look(with([](TextLook& l) { l.outline = 2; }))
+            .text("Outlined"),
+        FirstFrame("no kerning")
+            .options({"-nokerning"})
+            .look(with([](TextLook& l) { l.kerning = 0; }))
+            .text("AVAWAY To"),
+        FirstFrame("hint light")
+            .options({"-hintlight"})
+            .look(with([](TextLook& l) { l.hinting = 1; }))
+            .text("Hinted"),
+        FirstFrame("hint mono")
+            .options({"-hintmono"})
+            .look(with([](TextLook& l) { l.hinting = 2; }))
+            .text("Hinted"),
+        FirstFrame("hint none")
+            .options({"-hintnone"})
+            .look(with([](TextLook& l) { l.hinting = 3; }))
+            .text("Hinted"),
+        FirstFrame("utf8")
+            .options({"-utf8"})
+            .look(with([](TextLook& l) { l.encoding = TextEncoding::Utf8; }))
+            .text("Gr\xc3\xbc\xc3\x9f"
+                  "e \xe2\x82\xac"),
+        FirstFrame("solid utf8")
+            .options({"-solid", "-utf8"})
+            .look(with([](TextLook& l) { l.solid = true, l.encoding = TextEncoding::Utf8; }))
+            .text("\xc3\xa9t\xc3\xa9"),
+        FirstFrame("unicode ascii")
+            .options({"-unicode"})
+            .look(with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }))
+            .text("Hello")
+            .units({0xFEFF, 'H', 'e', 'l', 'l', 'o', 0}),
+        FirstFrame("unicode from the locale's UTF-8")
+            .options({"-unicode"})
+            .look(with([](TextLook& l) { l.encoding = TextEncoding::Unicode; }))
+            .text("Gr\xc3\xbc\xc3\x9f"
+                  "e")
+            .units({0xFEFF, 'G', 'r', 0xFC, 0xDF, 'e', 0}),
+        FirstFrame("text wider than the window").look(big),
+        FirstFrame("percent signs in the path").text("Hello").font(percentPath),
+        FirstFrame("long path").text("Hello").font(longPath),
         // Glyphs without advance widths, on purpose: the library draws them
         // inside the image, so they are drawn as it draws them.
-        {"segment display's dots",
-         {},
-         with([](TextLook&) {}),
-         "12:34.56",
-         {},
-         fontFile("segment display")},
-        {"TeX symbols", {}, TextLook{}, nullptr, {}, fontFile("tex symbols")},
-        {"bitmap font", {}, TextLook{}, "Hello", {}, fontFile("pcf")},
+        FirstFrame("segment display's dots")
+            .look(with([](TextLook&) {}))
+            .text("12:34.56")
+            .font(fontFile("segment display")),
+        FirstFrame("TeX symbols").font(fontFile("tex symbols")),
+        FirstFrame("bitmap font").text("Hello").font(fontFile("pcf")),
     };
     // The rows whose font package is missing are left out, and said at the end;
     // without an X server none runs, and the line names the fonts as well.
@@ -201,7 +258,10 @@ TEST_F(Preview, FirstFrameForEachLook) {
     if (!missingXServer().empty()) SKIP_IF_MISSING(missingXServer(), missing);
     XServer x;
     for (const FirstFrame& c : cases)
-        if (missingFontFile(c.fontPath).empty()) expectFirstFrame(x, c, true);
+        if (missingFontFile(c.fontPath).empty()) {
+            SCOPED_TRACE(c.name);
+            expectImageFilesOfTheWindow(expectWindowShows(x, c, true));
+        }
     SKIP_IF_MISSING(missing);
 }
 
@@ -215,9 +275,14 @@ TEST_F(Preview, FaceOfACollectionIsShownAndTitled) {
     XServer x;
     TextLook look;
     look.size = 24;
-    expectFirstFrame(
-        x, {"second face", {"-index", "1"}, look, "Hello", {}, collection, {}, SERIF_BOLD_FONT},
-        true);
+    expectImageFilesOfTheWindow(expectWindowShows(x,
+                                                  FirstFrame("second face")
+                                                      .options({"-index", "1"})
+                                                      .look(look)
+                                                      .text("Hello")
+                                                      .font(collection)
+                                                      .faceFrom(SERIF_BOLD_FONT),
+                                                  true));
     for (const auto& [index, title] :
          {std::pair{"1", "two.ttc:1 24 pt - fontglance"}, {"0", "two.ttc 24 pt - fontglance"}}) {
         RunningPreview preview(x, previewRun(x, {"-index", index, collection, "24", "x"}));
@@ -249,23 +314,25 @@ TEST_F(Preview, UnicodeConvertsFromSingleByteLocales) {
         return std::map<std::string, std::string>{{"LOCPATH", locales.path()}, {"LC_ALL", locale}};
     };
     const std::vector<FirstFrame> cases = {
-        {"ISO-8859-1",
-         {"-unicode"},
-         look,
-         bytes,
-         {0xFEFF, 0xE9, 't', 0xE9, ' ', 0xF0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4, 0},
-         kFont,
-         in("en_US.ISO-8859-1")},
+        FirstFrame("ISO-8859-1")
+            .options({"-unicode"})
+            .look(look)
+            .text(bytes)
+            .units({0xFEFF, 0xE9, 't', 0xE9, ' ', 0xF0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4, 0})
+            .env(in("en_US.ISO-8859-1")),
         // The same bytes: "\xe9" is I, and the word is Privet in Cyrillic.
-        {"KOI8-R",
-         {"-unicode"},
-         look,
-         bytes,
-         {0xFEFF, 0x0418, 't', 0x0418, ' ', 0x041F, 0x0440, 0x0438, 0x0432, 0x0435, 0x0442, 0},
-         kFont,
-         in("ru_RU.KOI8-R")},
+        FirstFrame("KOI8-R")
+            .options({"-unicode"})
+            .look(look)
+            .text(bytes)
+            .units({0xFEFF, 0x0418, 't', 0x0418, ' ', 0x041F, 0x0440, 0x0438, 0x0432, 0x0435,
+                    0x0442, 0})
+            .env(in("ru_RU.KOI8-R")),
     };
-    for (const FirstFrame& c : cases) expectFirstFrame(x, c, true);
+    for (const FirstFrame& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectImageFilesOfTheWindow(expectWindowShows(x, c, true));
+    }
 }
 
 // The title tells previews apart: the file's name, as UTF-8 from the locale's
@@ -408,7 +475,8 @@ TEST_F(Preview, CloseRequestEndsCleanly) {
     XServer x;
     TextLook look;
     look.size = 24;
-    expectFirstFrame(x, {"closed by the window manager", {}, look, "Hello", {}}, false);
+    expectWindowShows(x, FirstFrame("closed by the window manager").look(look).text("Hello"),
+                      false);
 }
 
 // Every key but a modifier alone ends the run, also with a modifier held.

@@ -56,3 +56,25 @@ DecodedImage readBmp(const std::string& path) {
     SDL_FreeSurface(image);
     return out;
 }
+
+namespace {
+
+const FormatReader kReaders[] = {{"PNG", "\x89PNG\r\n\x1a\n", readPng}, {"BMP", "BM", readBmp}};
+
+}  // namespace
+
+const FormatReader* readerOf(ImageFormat format) {
+    const std::string name = kImageFormats[static_cast<size_t>(format)].name;
+    for (const FormatReader& reader : kReaders)
+        if (name == reader.name) return &reader;
+    return nullptr;
+}
+
+DecodedImage readImage(ImageFormat format, const std::string& path) {
+    const FormatReader* reader = readerOf(format);
+    if (reader != nullptr) return reader->read(path);
+    DecodedImage none;
+    none.error = std::string("no reader of ") + kImageFormats[static_cast<size_t>(format)].name +
+                 " in the tests";
+    return none;
+}

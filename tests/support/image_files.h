@@ -2,6 +2,8 @@
 
 // Image files read back as the pixels they show, by decoders the program does
 // not use for writing them (libpng's reader, SDL's BMP loader).
+#include "image_formats.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,3 +19,14 @@ struct DecodedImage {
 
 DecodedImage readPng(const std::string& path);
 DecodedImage readBmp(const std::string& path);
+
+// A reader of each format of the program's table, and the first bytes its files
+// begin with. A format the tests have no reader of reads as an error naming it,
+// so that a format added to the table without one fails the tests that write it.
+struct FormatReader {
+    const char* name;  // as the table names the format
+    const char* signature;
+    DecodedImage (*read)(const std::string&);
+};
+const FormatReader* readerOf(ImageFormat format);
+DecodedImage readImage(ImageFormat format, const std::string& path);
