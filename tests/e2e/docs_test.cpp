@@ -231,6 +231,37 @@ TEST(Documentation, ManPageSynopsisIsTheUsageLine) {
     EXPECT_EQ(synopsis, usage + " fontglance --help | --version");
 }
 
+// The man page's OPTIONS are the help's option lines, entry by entry, in order:
+// the words of each (its <placeholders> in italics, shown bare).
+TEST(Documentation, ManPageOptionsAreTheHelpsOptionLines) {
+    std::vector<std::string> help;
+    bool inOptions = false;
+    for (const std::string& line : split(helpText("fontglance"), '\n')) {
+        if (line.rfind("Options come", 0) == 0) inOptions = true;
+        if (!inOptions || line.rfind("  ", 0) != 0) continue;
+        const std::string words = line.substr(2, line.find("  ", 2) - 2);
+        help.push_back(std::regex_replace(words, std::regex("<(\\w+)>"), "$1"));
+    }
+    ASSERT_GE(help.size(), 10u);
+    const std::string page = readFile(MAN_PAGE);
+    const size_t from = page.find("\n.SH OPTIONS");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find("\n.SH", from + 1) - from);
+    // ".B word", or ".BR"/".BI" alternating fonts: the arguments joined, quotes off.
+    std::vector<std::string> man;
+    const std::regex entry("\\n\\.TP\\n\\.B[RI]? ([^\\n]*)");
+    const std::regex argument("\"([^\"]*)\"|([^ \"]+)");
+    for (std::sregex_iterator m(section.begin(), section.end(), entry), end; m != end; ++m) {
+        const std::string line = (*m)[1];
+        std::string words;
+        for (std::sregex_iterator a(line.begin(), line.end(), argument), none; a != none; ++a)
+            words += (*a)[1].matched ? (*a)[1].str() : (*a)[2].str();
+        words = std::regex_replace(words, std::regex("\\\\f[BIR]"), "");
+        man.push_back(std::regex_replace(words, std::regex("\\\\-"), "-"));
+    }
+    EXPECT_EQ(man, help);
+}
+
 TEST(Documentation, ReadmeOpensWithHowTheTextIsRead) {
     const std::string readme = readmeText();
     const std::string intro = collapsed(readme.substr(0, readme.find("\n## ")));
