@@ -159,7 +159,7 @@ const std::vector<InfoKey>& infoKeys() {
     return keys;
 }
 
-int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
+std::string fontFactsText(TTF_Font* font, const PreviewOptions& options) {
     // Read first: a text that cannot be read ends the run before anything is printed.
     InfoSource source{font, options, {}, {}, {}, {}, textCharacters(options)};
     FT_Face face = openInfoFace(options);
@@ -175,6 +175,11 @@ int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
         else
             addFact(facts, row.key.name, row.value(source));
     }
+    return facts;
+}
+
+int printFontInfo(TTF_Font* font, const PreviewOptions& options) {
+    const std::string facts = fontFactsText(font, options);
     // A signal during the work: the run ends by it, with nothing half said.
     endPreviewIfInterrupted();
     return printToStandardOutput(facts);
