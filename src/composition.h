@@ -1,0 +1,50 @@
+#pragma once
+
+// Frames as placed images: where each of a view's images (the caption, each
+// line's label and text) goes, and how large the frame that holds them is.
+// Pure arithmetic: sizes in, places out; the drawing is the caller's.
+#include <vector>
+
+// SDL 1.2's rectangles address 16-bit coordinates: no frame side beyond this.
+constexpr int kMaxFrameSide = 32767;
+
+// The smallest frame of a view, the preview's window.
+constexpr int kMinFrameWidth = 640;
+constexpr int kMinFrameHeight = 480;
+
+// The sizes of a waterfall, smallest first: the ladder's sizes up to the point
+// size, which ends it when it is not on the ladder; a point size below the
+// ladder's first is a ladder of that size alone.
+std::vector<int> waterfallSizes(int pointSize);
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct Place {
+    int x = 0;
+    int y = 0;
+};
+
+// A waterfall's lines: each a label at the left and the text after it, every
+// text starting at one column; the caption at (4, 4) above them, as in a
+// preview. Each line stands below the one before by the taller of its two
+// images, so never by less than its text's height.
+struct WaterfallLine {
+    ImageSize label;
+    ImageSize text;
+};
+
+struct WaterfallLayout {
+    int width = kMinFrameWidth;  // as large as the content, at least the preview's
+    int height = kMinFrameHeight;
+    Place caption;
+    std::vector<Place> labels;
+    std::vector<Place> texts;
+};
+
+WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLine>& lines);
+
+// True when SDL's rectangles can address every pixel of a frame of that size.
+bool frameFits(int width, int height);

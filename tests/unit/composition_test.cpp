@@ -1,0 +1,62 @@
+#include "composition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(WaterfallSizes, TheLadderUpToThePointSizeWhichEndsIt) {
+    const std::vector<int> upTo18 = {8, 9, 10, 11, 12, 14, 16, 18};
+    EXPECT_EQ(waterfallSizes(18), upTo18);
+    EXPECT_EQ(waterfallSizes(20), (std::vector<int>{8, 9, 10, 11, 12, 14, 16, 18, 20}));
+    EXPECT_EQ(waterfallSizes(8), std::vector<int>{8});
+    EXPECT_EQ(waterfallSizes(5), std::vector<int>{5});
+    EXPECT_EQ(waterfallSizes(1), std::vector<int>{1});
+    const std::vector<int> all = waterfallSizes(256);
+    EXPECT_EQ(all.size(), 22u);
+    EXPECT_EQ(all.back(), 256);
+    EXPECT_EQ(waterfallSizes(1000).back(), 1000);
+    EXPECT_EQ(waterfallSizes(1000).size(), 23u);
+}
+
+TEST(WaterfallLayout, LinesStandBelowEachOtherWithTheirTextsInOneColumn) {
+    const std::vector<WaterfallLine> lines = {
+        {{10, 9}, {100, 11}}, {{14, 9}, {150, 20}}, {{12, 30}, {90, 25}}};
+    const WaterfallLayout l = layoutWaterfall({200, 15}, lines);
+    EXPECT_EQ(l.caption.x, 4);
+    EXPECT_EQ(l.caption.y, 4);
+    ASSERT_EQ(l.texts.size(), 3u);
+    ASSERT_EQ(l.labels.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(l.labels[i].x, 4);
+        EXPECT_EQ(l.texts[i].x, 4 + 14 + 8);  // after the widest label
+        EXPECT_EQ(l.labels[i].y, l.texts[i].y);
+    }
+    EXPECT_EQ(l.texts[0].y, 4 + 15 + 4);  // below the caption
+    EXPECT_EQ(l.texts[1].y, l.texts[0].y + 11);
+    EXPECT_EQ(l.texts[2].y, l.texts[1].y + 20);
+    // Small content keeps the preview's frame.
+    EXPECT_EQ(l.width, 640);
+    EXPECT_EQ(l.height, 480);
+}
+
+TEST(WaterfallLayout, FrameGrowsWithItsContentAndTooLargeIsSaid) {
+    const WaterfallLayout wide =
+        layoutWaterfall({10, 10}, {{{20, 10}, {3000, 400}}, {{20, 10}, {500, 300}}});
+    EXPECT_EQ(wide.width, 4 + 20 + 8 + 3000 + 4);
+    EXPECT_EQ(wide.height, 4 + 10 + 4 + 400 + 300 + 4);
+    EXPECT_TRUE(frameFits(wide.width, wide.height));
+    // Lines whose heights add up past what SDL addresses: not wrapped, refused.
+    const std::vector<WaterfallLine> tall(3, {{20, 10}, {100, 20000}});
+    const WaterfallLayout l = layoutWaterfall({10, 10}, tall);
+    EXPECT_GT(l.height, kMaxFrameSide);
+    EXPECT_FALSE(frameFits(l.width, l.height));
+    const WaterfallLayout huge = layoutWaterfall({10, 10}, {{{20, 10}, {2147483000, 10}}});
+    EXPECT_GT(huge.width, kMaxFrameSide);
+    EXPECT_FALSE(frameFits(huge.width, huge.height));
+    EXPECT_TRUE(frameFits(kMaxFrameSide, kMaxFrameSide));
+    EXPECT_FALSE(frameFits(kMaxFrameSide + 1, 480));
+}
+
+}  // namespace
