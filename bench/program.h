@@ -17,7 +17,7 @@ struct Program {
     std::string label;
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> env = {};
-    unsigned long quitKey = XK_space;  // a KeySym; X.h is not included here, for its macros
+    unsigned long quitKey = XK_space;      // a KeySym; X.h is not included here, for its macros
     std::function<void()> inProcess = {};  // instead of argv
 };
 
