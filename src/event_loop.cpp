@@ -95,6 +95,7 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
                 SDL_UpdateRect(screen, 0, 0, 0, 0);
                 break;
             case SDL_MOUSEBUTTONDOWN: {
+                if (stamp == nullptr) break;  // a view's clicks stamp nothing
                 SDL_Rect where = stampRect(event.button.x, event.button.y, stamp->w, stamp->h);
                 if (SDL_BlitSurface(stamp, nullptr, screen, &where) != 0)
                     reportLibraryError("Couldn't blit text to display: %s\n");

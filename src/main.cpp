@@ -10,6 +10,7 @@
 #include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
+#include "waterfall.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     catchInterruptions();
     const bool window = !options->dump && !options->info && options->outputPath == nullptr;
     startLibraries(window);
+    if (options->waterfall) shutdownAndExit(runWaterfall(*options));
     if (options->info || checksStrokes(*options)) readFontFile(options->fontPath);
     TTF_Font* font = openConfiguredFont(*options);
     if (checksStrokes(*options)) refuseUndrawableOutline(font, *options);

@@ -92,6 +92,7 @@ enum class Action {
     Output,
     Dump,
     Info,
+    Waterfall,
     Fg,
     Bg
 };
@@ -141,6 +142,9 @@ const OptionRow kOptionTable[] = {
     {"-info", Action::Info, 0, nullptr,
      "print the font's faces, metrics and coverage instead of opening a window", Usage::OwnForm,
      "[options] <font> [ptsize] [text]"},
+    {"-waterfall", Action::Waterfall, 0, nullptr,
+     "draw the text at each size from 8 pt up to ptsize, a line each, in the window or with -o",
+     Usage::OwnForm, "[options] <font> [ptsize] [text]"},
 };
 
 // What an option's value must be, for the line that rejects another.
@@ -179,6 +183,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::NoKerning: o.kerning = 0; return 1;
         case Action::Dump: o.dump = true; return 1;
         case Action::Info: o.info = true; return 1;
+        case Action::Waterfall: o.waterfall = true; return 1;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
         case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
@@ -244,6 +249,10 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                 formatted("Couldn't read the command line: %s cannot go with %s\n", kind, first));
         first = kind;
     }
+    // A view is drawn in the window or written with -o; it is neither a dump nor facts.
+    if (options.waterfall && (options.dump || options.info))
+        return reject(formatted("Couldn't read the command line: %s cannot go with %s\n",
+                                "-waterfall", options.dump ? "-dump" : "-info"));
     if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
     options.fontPath = argv[i];
     if (i + 1 < argc) options.sizeArg = argv[i + 1];

@@ -101,6 +101,31 @@ std::vector<Uint16> sampleTextUnits(const PreviewOptions& options) {
     return readText(options, sampleTextFor(options), unicode);
 }
 
+SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why) {
+    const char* text = sampleTextFor(options);
+    UnicodeBuffer unicode{};
+    const std::vector<Uint16> units = readText(options, text, unicode);
+    if (!unitsStayInImage(font, units.data())) {
+        why = "a glyph would be drawn outside the image";
+        return nullptr;
+    }
+    if (!outlinedTextDraws(units.data(), options)) {
+        why = kGlyphNotRendered;
+        return nullptr;
+    }
+    SDL_Surface* image = renderText(font, options, text, unicode);
+    if (image == nullptr) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if (anyGlyphHasInk(font, units.data()) && imageIsBlank(image)) {
+        SDL_FreeSurface(image);
+        why = "the font library drew an empty image";
+        return nullptr;
+    }
+    return image;
+}
+
 void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options) {
     openStrokeCheck(options);
     const std::vector<Uint16> units = sampleTextUnits(options);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <string>
 #include <vector>
 
 constexpr const char* kDefaultSampleText = "The quick brown fox jumped over the lazy dog";
@@ -28,6 +29,12 @@ void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options);
 // Renders the sample text as a preview does, refusing what a preview refuses,
 // and prints the report line. The image is held as the stamp from now on.
 SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options);
+
+// The sample text's image as a preview renders it at font, or null with why
+// not (the drawing guard's words, the library's text, or that it drew an
+// empty image); the caller frees it. Ends the run with status 1 when the text
+// cannot be read.
+SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
 
 // Draws the image centred and opaque on target; a failed blit ends the run
 // with status 2.

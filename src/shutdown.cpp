@@ -59,6 +59,7 @@ void shutdownAndExit(int status) {
     RunResources& r = runResources();
     if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
+    for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
     if (r.font != nullptr) TTF_CloseFont(r.font);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstddef>
+#include <vector>
 
 // Exit statuses of a run.
 constexpr int kStatusOk = 0;
@@ -24,6 +25,7 @@ struct RunResources {
     TTF_Font* font = nullptr;
     SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
     SDL_Surface* frame = nullptr;             // -o's image of the first frame
+    std::vector<SDL_Surface*> viewImages;     // a view's rendered lines, labels and caption
     struct _XDisplay* windowWatch = nullptr;  // the preview's own X connection, if any
 };
 
@@ -39,7 +41,7 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees -o's frame and the stamp, closes the font, FreeType's face and library and
+// Frees -o's frame, the stamp and a view's images, closes the font, FreeType's face and library and
 // unmaps the font file, stops the font library, closes the window watch, stops SDL,
 // in that order and only what is held; then ends the process with status, or by
 // the signal that interrupted the run.

@@ -27,6 +27,7 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
     std::string expected = std::string("Usage: fontglance") + kUsageTail +
                            "       fontglance -dump [options] <font> [ptsize]\n"
                            "       fontglance -info [options] <font> [ptsize] [text]\n"
+                           "       fontglance -waterfall [options] <font> [ptsize] [text]\n"
                            "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
         std::string line = std::string("  ") + h.words;

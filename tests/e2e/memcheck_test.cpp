@@ -68,6 +68,17 @@ TEST_F(Memcheck, InfoOverACollectionsFacesIsClean) {
     }
 }
 
+// A font opened and closed for each size and label, the lines held to the end.
+TEST_F(Memcheck, WaterfallImageIsClean) {
+    SKIP_IF_MISSING(missingValgrind());
+    TempDir dir;
+    ChildProcess app(underMemcheck(fontglanceRun(
+        {"-waterfall", "-o", dir / "w.png", "-outline", "1", kFont, "24", "Hello"}, "")));
+    EXPECT_EQ(app.wait(seconds(120)), 0) << app.err();
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "");
+}
+
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
     SKIP_IF_MISSING(missingValgrind(), missingXServer());
     XServer x;

@@ -7,7 +7,8 @@
  *                                      rename, unlinkat as unlink) set; EIO when unset
  *   FAULT_RAISE=name:n:signal          raises signal during the program's n-th call
  *                                      of name (TTF_Init, TTF_RenderGlyph_Shaded,
- *                                      rename, close, FT_Get_Next_Char, or poll: the
+ *                                      rename, close, FT_Get_Next_Char,
+ *                                      TTF_OpenFontIndexRW, or poll: the
  *                                      preview's own wait without a time limit, just
  *                                      before it sleeps), as
  *                                      if it arrived from outside
@@ -198,6 +199,8 @@ TTF_Font* TTF_OpenFontIndexRW(SDL_RWops* source, int freesource, int ptsize, lon
             source, freesource, ptsize, index);
     logCall("TTF_OpenFontIndexRW");
     FAIL_WITH("TTF_OpenFontIndexRW", NULL);
+    static int opens = 0;
+    if (!calledByLibrary(__builtin_return_address(0))) raiseIfAsked("TTF_OpenFontIndexRW", ++opens);
     const char* cut = getenv("FAULT_TRUNCATE");
     if (cut != NULL && !calledByLibrary(__builtin_return_address(0))) {
         int ignored = truncate(cut, 0);

@@ -110,6 +110,8 @@ Reference referenceParse(int argc, char** argv) {
             r.o.dump = true;
         else if (a == "-info")
             r.o.info = true;
+        else if (a == "-waterfall")
+            r.o.waterfall = true;
         else if (a == "-o") {
             if (value == nullptr) return r;
             // The endings are the format table's; matching them is read here anew.
@@ -156,6 +158,7 @@ Reference referenceParse(int argc, char** argv) {
         i += used;
     }
     if (r.o.dump + (r.o.outputPath != nullptr) + r.o.info > 1) return r;  // one kind of run
+    if (r.o.waterfall && (r.o.dump || r.o.info)) return r;                // a view is neither
     if (i >= argc) return r;
     r.accepted = true;
     r.o.fontPath = argv[i];
@@ -204,6 +207,7 @@ void checkParse(int argc, char** argv) {
           o.textArg == want.o.textArg);
     CHECK(o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
+    CHECK(o.waterfall == want.o.waterfall);
     CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
           o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);

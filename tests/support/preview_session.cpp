@@ -9,8 +9,9 @@ ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args
     return run;
 }
 
-RunningPreview::RunningPreview(const XServer& x, const ChildProcess::Options& run)
-    : x_(x), app_(run) {}
+RunningPreview::RunningPreview(const XServer& x, const ChildProcess::Options& run, int width,
+                               int height)
+    : x_(x), app_(run), width_(width), height_(height) {}
 
 bool RunningPreview::ready(std::chrono::milliseconds limit) {
     if (window_ && window_->found()) return true;
@@ -18,7 +19,7 @@ bool RunningPreview::ready(std::chrono::milliseconds limit) {
         ADD_FAILURE() << "no report line: " << app_.err();
         return false;
     }
-    window_.emplace(x_, limit, "fontglance", app_.pid());  // not an ended run's window
+    window_.emplace(x_, limit, "fontglance", app_.pid(), width_, height_);  // not an ended run's
     if (!window_->found()) ADD_FAILURE() << "no window: " << app_.err();
     return window_->found();
 }

@@ -16,8 +16,10 @@ ChildProcess::Options previewRun(const XServer& x, std::vector<std::string> args
 
 class RunningPreview {
   public:
-    // Starts the run; ready() waits for it.
-    RunningPreview(const XServer& x, const ChildProcess::Options& run);
+    // Starts the run; ready() waits for its window, of 640x480 unless another
+    // size is given (a view's).
+    RunningPreview(const XServer& x, const ChildProcess::Options& run, int width = 640,
+                   int height = 480);
 
     // True once the report line is out and the window is mapped; else records
     // why as a failure. Input goes to the window only after that line: SDL
@@ -37,4 +39,5 @@ class RunningPreview {
     const XServer& x_;
     ChildProcess app_;
     std::optional<PreviewWindow> window_;
+    int width_, height_;
 };

@@ -168,12 +168,12 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
 }
 
 PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
-                             const std::string& windowClass, long pid)
-    : dpy_(server.connection()) {
+                             const std::string& windowClass, long pid, int width, int height)
+    : dpy_(server.connection()), width_(width), height_(height) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const Window root = DefaultRootWindow(dpy_);
     while (window_ == 0 && std::chrono::steady_clock::now() < deadline) {
-        window_ = findTopLevelWindow(dpy_, 640, 480, windowClass, pid);
+        window_ = findTopLevelWindow(dpy_, width_, height_, windowClass, pid);
         if (window_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (window_ != 0) {
@@ -184,7 +184,8 @@ PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds li
 
 Frame PreviewWindow::grab() const {
     Frame f;
-    XImage* image = XGetImage(dpy_, window_, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy_, window_, 0, 0, static_cast<unsigned>(width_),
+                              static_cast<unsigned>(height_), AllPlanes, ZPixmap);
     if (image == nullptr) return f;
     f.width = image->width;
     f.height = image->height;

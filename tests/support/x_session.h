@@ -70,11 +70,12 @@ struct Box {
 // Drives the program's window with real input through XTest.
 class PreviewWindow {
   public:
-    // Waits for a mapped 640x480 top-level window of the class (the program's,
-    // unless another is named), of the process pid when it is not 0; not
-    // found when none appeared.
+    // Waits for a mapped top-level window of the size (640x480 unless another
+    // is given) and the class (the program's, unless another is named), of the
+    // process pid when it is not 0; not found when none appeared.
     PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
-                  const std::string& windowClass = "fontglance", long pid = 0);
+                  const std::string& windowClass = "fontglance", long pid = 0, int width = 640,
+                  int height = 480);
     bool found() const { return window_ != 0; }
 
     Frame grab() const;
@@ -108,6 +109,7 @@ class PreviewWindow {
   private:
     _XDisplay* dpy_;
     unsigned long window_ = 0;  // the top-level window
+    int width_ = 640, height_ = 480;
     int originX_ = 0;
     int originY_ = 0;
 };

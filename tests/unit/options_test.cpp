@@ -74,6 +74,13 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) { o.info = true, o.fontPath = "--help"; }},
         {{"--", "f.ttf", "--"}, [](PreviewOptions& o) { o.sizeArg = "--"; }},
         {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
+        // A view, in the window or written with -o.
+        {{"-waterfall", "-b", "f.ttf", "72"},
+         [](PreviewOptions& o) {
+             o.waterfall = true, o.style = 1, o.sizeArg = "72", o.pointSize = 72;
+         }},
+        {{"-o", "w.png", "-waterfall", "f.ttf"},
+         [](PreviewOptions& o) { o.waterfall = true, o.outputPath = "w.png"; }},
         {{"-info", "-index", "2", "f.ttc"},
          [](PreviewOptions& o) {
              o.info = true, o.faceIndex = 2, o.faceNumber = "2", o.fontPath = "f.ttc";
@@ -232,6 +239,8 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-o", "a.png", "-dump", "f.ttf"}, "-o cannot go with -dump"},
         {{"-dump", "-o", "a.png", "f.ttf"}, "-o cannot go with -dump"},
         {{"-info", "-dump", "f.ttf"}, "-info cannot go with -dump"},
+        {{"-waterfall", "-dump", "f.ttf"}, "-waterfall cannot go with -dump"},
+        {{"-info", "-waterfall", "f.ttf"}, "-waterfall cannot go with -info"},
         {{"-info", "-o", "a.bmp", "f.ttf"}, "-info cannot go with -o"},
         {{"-info", "-o", "a.bmp"}, "-info cannot go with -o"},
     };

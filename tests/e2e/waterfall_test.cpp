@@ -1,0 +1,213 @@
+// -waterfall written with -o: each line's text is the library's rendering at
+// that size, the preview's own text image, found in the frame pixel for pixel
+// in size order; the report line of each size; the ladder ended, and said, at
+// a size the library cannot draw; the first size failing as a preview does.
+#include "fixtures.h"
+#include "image_files.h"
+#include "screen.h"
+#include "test_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFont = SANS_FONT;
+
+// The run's look, for the expected images.
+struct Look {
+    std::vector<std::string> options;
+    int style = 0;
+    SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
+};
+
+// image as the frame shows it: blitted onto an 8-bit surface with the frame's
+// palette, as the program draws it, then in 0xRRGGBB.
+DecodedImage asShown(SDL_Surface* image, const Look& look) {
+    DecodedImage shown;
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 8, 0, 0, 0, 0);
+    const GradientPalette palette = buildGradientPalette(look.fg, look.bg);
+    SDL_SetColors(frame, const_cast<SDL_Color*>(palette.data()), 0, 256);
+    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, look.bg.r, look.bg.g, look.bg.b));
+    SDL_BlitSurface(image, nullptr, frame, nullptr);
+    shown.width = image->w;
+    shown.height = image->h;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const SDL_Color c = palette[static_cast<Uint8*>(frame->pixels)[y * frame->pitch + x]];
+            shown.pixels.push_back(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+        }
+    SDL_FreeSurface(frame);
+    return shown;
+}
+
+// Where part stands in whole at or below row from; {-1, -1} where nowhere.
+std::pair<int, int> find(const DecodedImage& whole, const DecodedImage& part, int from) {
+    for (int y = from; y + part.height <= whole.height; ++y)
+        for (int x = 0; x + part.width <= whole.width; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < part.height; ++py)
+                for (int px = 0; same && px < part.width; ++px)
+                    same = whole.pixels[static_cast<size_t>(y + py) * whole.width + x + px] ==
+                           part.pixels[static_cast<size_t>(py) * part.width + px];
+            if (same) return {x, y};
+        }
+    return {-1, -1};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
+    struct Case {
+        std::string name, font;
+        long index;
+        Look look;
+        std::string size, text;
+        std::vector<int> sizes;
+    };
+    Look styled;
+    styled.options = {"-b", "-i", "-fgcol", "0,0,128", "-bgcol", "255,255,200"};
+    styled.style = TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+    styled.fg = {0, 0, 128, 0};
+    styled.bg = {255, 255, 200, 0};
+    std::vector<Case> cases = {
+        {"DejaVu Sans", kFont, 0, Look{}, "24", "Hello", {8, 9, 10, 11, 12, 14, 16, 18, 21, 24}},
+        {"off the ladder, styled",
+         kFont,
+         0,
+         styled,
+         "20",
+         "Sphinx",
+         {8, 9, 10, 11, 12, 14, 16, 18, 20}},
+        {"below the ladder", kFont, 0, Look{}, "5", "tiny", {5}},
+    };
+    const std::string missing = missingFonts({"collection", "pcf"});
+    if (missing.empty()) {
+        cases.push_back({"a collection's second face",
+                         fontFile("collection"),
+                         1,
+                         Look{},
+                         "12",
+                         "Aa",
+                         {8, 9, 10, 11, 12}});
+        // Without outlines: the one strike the library draws, a line of its own.
+        cases.push_back({"bitmap font", fontFile("pcf"), 0, Look{}, "40", "Hello", {40}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args = c.look.options;
+        args.insert(args.begin(), "-waterfall");
+        if (c.index != 0) args.insert(args.end(), {"-index", std::to_string(c.index)});
+        args.insert(args.end(), {c.font, c.size, c.text});
+        const RunResult r = Dump(dir, args).making({"-o", "x.png"}).run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const DecodedImage frame = readPng(dir / "x.png");
+        ASSERT_EQ(frame.error, "");
+        EXPECT_GE(frame.width, 640);
+        EXPECT_GE(frame.height, 480);
+        std::vector<std::string> reports;
+        int below = 0, column = -1;
+        for (const int size : c.sizes) {
+            SCOPED_TRACE(size);
+            InProcessFont font(c.font.c_str(), size, c.index);
+            ASSERT_NE(font.get(), nullptr);
+            TTF_SetFontStyle(font.get(), c.look.style);
+            SDL_Surface* text =
+                TTF_RenderText_Shaded(font.get(), c.text.c_str(), c.look.fg, c.look.bg);
+            ASSERT_NE(text, nullptr);
+            reports.push_back(reportLine(font.get(), text));
+            const auto [x, y] = find(frame, asShown(text, c.look), below);
+            EXPECT_GE(y, 0) << "not in the frame below row " << below;
+            if (column >= 0) {
+                EXPECT_EQ(x, column) << "texts in one column";
+            }
+            column = x;
+            below = y + text->h;  // the next line stands below this one
+            SDL_FreeSurface(text);
+        }
+        std::string joined;
+        for (const std::string& line : reports) joined += line;
+        EXPECT_EQ(r.out, joined);
+    }
+    SKIP_IF_MISSING(missing);
+}
+
+TEST(Waterfall, LadderEndsAtTheFirstSizeTheLibraryCannotDraw) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        size_t lines;
+    };
+    for (const Case& c :
+         {Case{{"-outline", "500", kFont, "72", "x"},
+               "Couldn't render text at 24 pt: Couldn't find glyph; the waterfall ends at 21 pt\n",
+               9},
+          Case{{kFont, "2000", "The quick brown fox"},
+               "Couldn't render text at 2000 pt: Width or height is too large; the waterfall ends "
+               "at 256 pt\n",
+               22}}) {
+        SCOPED_TRACE(c.err);
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-waterfall");
+        const RunResult r = Dump(dir, args).making({"-o", "x.png"}).run();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(lines(r.out).size(), c.lines);
+        EXPECT_EQ(readPng(dir / "x.png").error, "");
+    }
+}
+
+// Ctrl-C or a SIGTERM during the ladder (here while its third size's font
+// opens) ends the run by the signal, the image not written, as -o says.
+TEST(Waterfall, SignalDuringTheLadderEndsTheRunByIt) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ChildProcess app(Dump(dir, {"-waterfall", kFont, "72"})
+                             .making({"-o", "x.png"})
+                             .raising("TTF_OpenFontIndexRW:3", signal)
+                             .options());
+        app.wait(std::chrono::seconds(60));
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), signal);
+        EXPECT_EQ(app.err(), "Couldn't write x.png: Interrupted system call\n");
+        EXPECT_EQ(lines(app.out()).size(), 2u);  // the sizes before it
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+}
+
+// Its first size failing, the run fails as a preview at that size does.
+TEST(Waterfall, FirstSizeFailsAsAPreviewAtItDoes) {
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-outline", "500", kFont, "7", "W"},
+          {dir / "none.ttf", "8"},
+          {"-index", "3", kFont, "8"},
+          {kFont, "8", ""}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::vector<std::string> waterfall = args;
+        waterfall.insert(waterfall.begin(), "-waterfall");
+        const RunResult view = Dump(dir, waterfall).making({"-o", "x.png"}).run();
+        const RunResult preview = Dump(dir, args).making({"-o", "y.png"}).run();
+        EXPECT_EQ(view.status, 2);
+        EXPECT_EQ(view.status, preview.status);
+        EXPECT_EQ(view.err, preview.err);
+        EXPECT_EQ(view.out, "");
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
