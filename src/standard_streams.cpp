@@ -35,6 +35,11 @@ void printReportLine(int fontHeight, int textHeight) {
         reportLineLost(errno);
 }
 
+void printReportText(const std::string& line) {
+    if (stdoutClosedAtStart) reportLineLost(EBADF);
+    if (std::fputs(line.c_str(), stdout) < 0) reportLineLost(errno);
+}
+
 void flushReportLine() {
     if (std::fflush(stdout) != 0) reportLineLost(errno);
 }

@@ -11,6 +11,9 @@ void guardStandardStreams();
 // write fails, reports "Couldn't write report line" and ends with status 2.
 void printReportLine(int fontHeight, int textHeight);
 
+// Prints a view's report line (a grid's block heading), as printReportLine does.
+void printReportText(const std::string& line);
+
 // Flushes the report line so that a caller reading a pipe sees it while the
 // window is open; a failed flush ends the run as printReportLine does.
 void flushReportLine();

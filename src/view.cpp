@@ -1,0 +1,145 @@
+#include "view.h"
+
+#include "display.h"
+#include "event_loop.h"
+#include "file_output.h"
+#include "font.h"
+#include "image_encoders.h"
+#include "screen.h"
+#include "shutdown.h"
+#include "standard_streams.h"
+#include "text_encoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+SDL_Surface* heldImage(SDL_Surface* image) {
+    if (image != nullptr) runResources().viewImages.push_back(image);
+    return image;
+}
+
+TTF_Font* openViewFont(const PreviewOptions& options, int size) {
+    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
+    if (font == nullptr) return nullptr;
+    TTF_SetFontStyle(font, options.style);
+    TTF_SetFontOutline(font, options.outline);
+    TTF_SetFontKerning(font, options.kerning);
+    TTF_SetFontHinting(font, options.hinting);
+    runResources().font = font;
+    return font;
+}
+
+TTF_Font* openLabelFont(const PreviewOptions& options) {
+    PreviewOptions plain = options;
+    plain.style = 0;
+    plain.outline = 0;
+    return openViewFont(plain, kLabelPointSize);
+}
+
+void closeViewFont() {
+    TTF_CloseFont(runResources().font);
+    runResources().font = nullptr;
+}
+
+SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const std::string& words) {
+    return options.solid ? TTF_RenderUTF8_Solid(small, words.c_str(), options.foreground)
+                         : TTF_RenderUTF8_Shaded(small, words.c_str(), options.foreground,
+                                                 options.background);
+}
+
+namespace {
+
+std::string fittedCaption(TTF_Font* small, const std::string& whole, int width) {
+    std::vector<std::string> characters;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(whole.c_str()); *p != 0;) {
+        char32_t code = 0;
+        const int length = std::max(1, decodeUtf8(p, code));
+        characters.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+        p += length;
+    }
+    std::string caption = whole;
+    for (size_t keep = characters.size(); keep > 0; --keep) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(small, caption.c_str(), &w, &h) == 0 && w <= width) return caption;
+        // keep characters in all: the first half of them, the ellipsis, the rest from the end.
+        const size_t head = (keep - 1) / 2, tail = keep - 1 - head;
+        caption.clear();
+        for (size_t i = 0; i < head; ++i) caption += characters[i];
+        caption += "\xe2\x80\xa6";
+        for (size_t i = characters.size() - tail; i < characters.size(); ++i)
+            caption += characters[i];
+    }
+    return caption;
+}
+
+std::string fileName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return oneLine(utf8FromCharset(slash != nullptr ? slash + 1 : path, "").c_str());
+}
+
+}  // namespace
+
+std::string viewCaption(TTF_Font* small, const std::string& names, const char* fontPath,
+                        int width) {
+    return fittedCaption(small, names + ", " + fileName(fontPath), width);
+}
+
+int showView(const PreviewOptions& options, const char* view, int width, int height,
+             const std::vector<PlacedFill>& fills, const std::vector<PlacedImage>& images) {
+    if (!frameFits(width, height))
+        fail(kStatusFailed, "Couldn't compose %s: %dx%d is larger than %dx%d\n", view, width,
+             height, kMaxFrameSide, kMaxFrameSide);
+    SDL_Surface* target = nullptr;
+    if (options.outputPath != nullptr) {
+        target = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+        if (target == nullptr) {
+            reportNotWritten(options.outputPath, SDL_GetError());
+            shutdownAndExit(kStatusFailed);
+        }
+        runResources().frame = target;
+    } else {
+        // The window no larger than the screen; -o writes what it cuts.
+        const SDL_VideoInfo* screen = SDL_GetVideoInfo();
+        int w = width, h = height;
+        if (screen != nullptr && screen->current_w > 0 && screen->current_h > 0) {
+            w = std::min(w, screen->current_w);
+            h = std::min(h, screen->current_h);
+        }
+        if (w != width || h != height)
+            report("The window shows %dx%d of %dx%d; -o writes the whole\n", w, h, width, height);
+        watchDisplayConnection();
+        SDL_WM_SetCaption(
+            windowTitle(options.fontPath, options.pointSize, options.faceIndex).c_str(),
+            "fontglance");
+        target = SDL_SetVideoMode(w, h, 8, SDL_SWSURFACE);
+        if (target == nullptr) {
+            const std::string why = SDL_GetError();
+            fail(kStatusFailed, "Couldn't set %dx%dx8 video mode: %s\n", w, h, why.c_str());
+        }
+    }
+    paintBackground(options, target);
+    for (const PlacedFill& fill : fills) {
+        SDL_Rect area = fill.area;
+        SDL_FillRect(target, &area, fill.entry);
+    }
+    for (const PlacedImage& placed : images) {
+        SDL_Rect where = {static_cast<Sint16>(placed.at.x), static_cast<Sint16>(placed.at.y),
+                          static_cast<Uint16>(placed.image->w),
+                          static_cast<Uint16>(placed.image->h)};
+        if (SDL_BlitSurface(placed.image, nullptr, target, &where) < 0) {
+            reportLibraryError("Couldn't blit text to display: %s\n");
+            shutdownAndExit(kStatusFailed);
+        }
+    }
+    if (options.outputPath == nullptr) {
+        SDL_UpdateRect(target, 0, 0, 0, 0);
+        runEventLoop(target, nullptr);
+    }
+    flushReportLine();
+    MemoryFile file;
+    std::string reason;
+    const bool encoded = encodeImage(target, options.outputFormat, file, reason);
+    return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true)
+               ? kStatusOk
+               : kStatusFailed;
+}
