@@ -47,6 +47,44 @@ WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLi
     return layout;
 }
 
+GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
+    GridLayout layout;
+    layout.caption = {kMargin, kMargin};
+    long long right = kMargin + static_cast<long long>(caption.width) + kMargin;
+    long long y = kMargin + static_cast<long long>(caption.height) + kMargin;
+    const auto at = [](long long v) {
+        return static_cast<int>(std::min<long long>(v, kMaxFrameSide + 1LL));
+    };
+    for (const GridBlock& b : blocks) {
+        GridBlockPlaces places;
+        places.heading = {kMargin, at(y)};
+        right = std::max(right, kMargin + static_cast<long long>(b.heading.width) + kMargin);
+        y += b.heading.height + kMargin;
+        // A cell and the gap of one pixel that parts it from the next.
+        const int stepX = std::max(b.cell.width, b.columnHead.width) + 1;
+        const int stepY = b.cell.height + 1;
+        const long long cellsX = kMargin + static_cast<long long>(b.rowHead.width) + kLabelGap;
+        for (int column = 0; column < 16; ++column)
+            places.columnHeads.push_back(
+                {at(cellsX + static_cast<long long>(column) * stepX), at(y)});
+        y += b.columnHead.height + 1;
+        places.firstCell = {at(cellsX), at(y)};
+        places.cellStepX = stepX;
+        places.cellStepY = stepY;
+        for (int row = 0; row < b.rows; ++row)
+            places.rowHeads.push_back({kMargin, at(y + static_cast<long long>(row) * stepY)});
+        y += static_cast<long long>(b.rows) * stepY + 2 * kMargin;
+        right = std::max(right, cellsX + 16LL * stepX + kMargin);
+        layout.blocks.push_back(places);
+    }
+    const auto clamp = [](long long v) {
+        return static_cast<int>(std::min<long long>(v, 2LL * kMaxFrameSide + 2));
+    };
+    layout.width = std::max(kMinFrameWidth, clamp(right));
+    layout.height = std::max(kMinFrameHeight, clamp(y));
+    return layout;
+}
+
 bool frameFits(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide;
 }

@@ -46,5 +46,35 @@ struct WaterfallLayout {
 
 WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLine>& lines);
 
+// A chart of blocks as Unicode's code charts lay them out: per block a
+// heading, the column heads 0 to F above 16 columns of cells (a code's last
+// hex digit), and a row per 16 codes headed by the code without its last
+// digit; every cell of a block of one size. The caption at (4, 4) above.
+struct GridBlock {
+    ImageSize heading;
+    int rows = 0;
+    ImageSize rowHead;     // the widest of the block's row heads
+    ImageSize columnHead;  // the widest of "0" to "F"
+    ImageSize cell;
+};
+
+struct GridBlockPlaces {
+    Place heading;
+    std::vector<Place> columnHeads;  // 16
+    std::vector<Place> rowHeads;     // one a row
+    Place firstCell;                 // the cell of row 0, column 0
+    int cellStepX = 0;               // from one cell to the next
+    int cellStepY = 0;
+};
+
+struct GridLayout {
+    int width = kMinFrameWidth;
+    int height = kMinFrameHeight;
+    Place caption;
+    std::vector<GridBlockPlaces> blocks;
+};
+
+GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks);
+
 // True when SDL's rectangles can address every pixel of a frame of that size.
 bool frameFits(int width, int height);

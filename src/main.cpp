@@ -3,6 +3,7 @@
 #include "font.h"
 #include "font_info.h"
 #include "glyph_dump.h"
+#include "grid.h"
 #include "interruption.h"
 #include "options.h"
 #include "preview_image.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     const bool window = !options->dump && !options->info && options->outputPath == nullptr;
     startLibraries(window);
     if (options->waterfall) shutdownAndExit(runWaterfall(*options));
+    if (options->gridBlock != nullptr) shutdownAndExit(runGrid(*options));
     if (options->info || checksStrokes(*options)) readFontFile(options->fontPath);
     TTF_Font* font = openConfiguredFont(*options);
     if (checksStrokes(*options)) refuseUndrawableOutline(font, *options);

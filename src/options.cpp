@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "text_encoding.h"
+#include "unicode_coverage.h"
 
 #include <climits>
 #include <cstring>
@@ -93,6 +94,7 @@ enum class Action {
     Dump,
     Info,
     Waterfall,
+    Grid,
     Fg,
     Bg
 };
@@ -145,6 +147,9 @@ const OptionRow kOptionTable[] = {
     {"-waterfall", Action::Waterfall, 0, nullptr,
      "draw the text at each size from 8 pt up to ptsize, a line each, in the window or with -o",
      Usage::OwnForm, "[options] <font> [ptsize] [text]"},
+    {"-grid", Action::Grid, 0, "<block>",
+     "draw a block's characters as a chart, the missing ones shaded (a name, U+XXXX or all)",
+     Usage::OwnForm, "<block> [options] <font> [ptsize]"},
 };
 
 // What an option's value must be, for the line that rejects another.
@@ -154,6 +159,7 @@ std::string valueWanted(const OptionRow& row) {
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
+        case Action::Grid: return "a block name, U+XXXX or all";
         case Action::Output: return "a file name ending in " + imageEndings(", ", " or ");
         case Action::Fg:
         case Action::Bg: return "three whole numbers joined by commas";
@@ -184,6 +190,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::Dump: o.dump = true; return 1;
         case Action::Info: o.info = true; return 1;
         case Action::Waterfall: o.waterfall = true; return 1;
+        case Action::Grid: return value != nullptr ? (o.gridBlock = value, 2) : 0;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
         case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
@@ -249,14 +256,40 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                 formatted("Couldn't read the command line: %s cannot go with %s\n", kind, first));
         first = kind;
     }
-    // A view is drawn in the window or written with -o; it is neither a dump nor facts.
-    if (options.waterfall && (options.dump || options.info))
-        return reject(formatted("Couldn't read the command line: %s cannot go with %s\n",
-                                "-waterfall", options.dump ? "-dump" : "-info"));
+    // A view is drawn in the window or written with -o; it is neither a dump nor
+    // facts, and one view at a time.
+    const char* views[] = {options.waterfall ? "-waterfall" : nullptr,
+                           options.gridBlock != nullptr ? "-grid" : nullptr};
+    const char* firstView = nullptr;
+    for (const char* view : views) {
+        if (view == nullptr) continue;
+        const char* other = firstView != nullptr ? firstView
+                            : options.dump       ? "-dump"
+                            : options.info       ? "-info"
+                                                 : nullptr;
+        if (other != nullptr)
+            return reject(
+                formatted("Couldn't read the command line: %s cannot go with %s\n", view, other));
+        firstView = view;
+    }
+    if (options.gridBlock != nullptr && std::strcmp(options.gridBlock, "all") != 0) {
+        const UnicodeBlock* block = blockNamed(options.gridBlock);
+        if (block == nullptr)
+            return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
+                                    "-grid", "a block name, U+XXXX or all",
+                                    oneLine(options.gridBlock).c_str()));
+        if (block->first > 0xFFFF)
+            return reject(formatted(
+                "Couldn't read the command line: -grid draws only blocks up to U+FFFF, not %s\n",
+                block->name));
+    }
     if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
     options.fontPath = argv[i];
     if (i + 1 < argc) options.sizeArg = argv[i + 1];
     if (i + 2 < argc) options.textArg = argv[i + 2];
+    // A grid names codes, not a text.
+    if (options.gridBlock != nullptr && options.textArg != nullptr)
+        return reject("Couldn't read the command line: -grid takes no text\n");
     options.pointSize = pointSizeFor(options);
     return options;
 }

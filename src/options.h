@@ -26,6 +26,7 @@ struct PreviewOptions {
     bool dump = false;
     bool info = false;                 // -info: the font's facts instead of a window
     bool waterfall = false;            // -waterfall: the text at each size of a ladder
+    const char* gridBlock = nullptr;   // -grid's block (a name, U+XXXX or "all"); null when absent
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
     long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace

@@ -74,3 +74,43 @@ std::string codePointList(const std::vector<char32_t>& characters) {
     }
     return list;
 }
+
+namespace {
+
+std::string blockKey(const char* name) {
+    std::string key;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '-' || c == '_') continue;
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+}  // namespace
+
+const UnicodeBlock* blockNamed(const char* name) {
+    if ((name[0] == 'U' || name[0] == 'u') && name[1] == '+') {
+        const char* digits = name + 2;
+        char32_t code = 0;
+        int count = 0;
+        for (const char* p = digits; *p != '\0'; ++p, ++count) {
+            const char c = *p;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0 || count >= 6) return nullptr;
+            code = code * 16 + static_cast<char32_t>(digit);
+        }
+        if (count < 4 || code > 0x10FFFF) return nullptr;
+        for (const UnicodeBlock& b : unicodeBlocks())
+            if (code >= b.first && code <= b.last) return &b;
+        return nullptr;
+    }
+    const std::string key = blockKey(name);
+    if (key.empty()) return nullptr;
+    for (const UnicodeBlock& b : unicodeBlocks())
+        if (blockKey(b.name) == key) return &b;
+    return nullptr;
+}

@@ -47,3 +47,8 @@ std::vector<char32_t> presentCharacters(const std::vector<char32_t>& characters,
 
 // "U+0041 U+1D538", or "none" for no characters.
 std::string codePointList(const std::vector<char32_t>& characters);
+
+// The block a -grid argument names: a block's name as -info prints it (case,
+// spaces, hyphens and underscores ignored: "latin-1 supplement"), or "U+XXXX"
+// for the block holding that code; null when it names none.
+const UnicodeBlock* blockNamed(const char* name);

@@ -48,7 +48,7 @@ struct PlacedFill {
 };
 
 // Draws the frame of width x height: refused beyond what SDL addresses
-// ("Couldn't compose <view>: ..."), written whole with -o, else shown in a
+// (said, with the view's name), written whole with -o, else shown in a
 // window no larger than the screen (said when cut) until a key or a close.
 // Returns the run's status, or ends the run.
 int showView(const PreviewOptions& options, const char* view, int width, int height,

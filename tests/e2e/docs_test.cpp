@@ -28,6 +28,7 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
                            "       fontglance -dump [options] <font> [ptsize]\n"
                            "       fontglance -info [options] <font> [ptsize] [text]\n"
                            "       fontglance -waterfall [options] <font> [ptsize] [text]\n"
+                           "       fontglance -grid <block> [options] <font> [ptsize]\n"
                            "Options come before the font path:\n";
     for (const OptionHelp& h : optionHelp()) {
         std::string line = std::string("  ") + h.words;

@@ -1,4 +1,5 @@
-// valgrind's memcheck on a dump, on -info over a collection's faces and on a
+// valgrind's memcheck on a dump, on -info over a collection's faces, on the
+// views, and on a
 // preview with clicks and a key press: no invalid access, no uninitialised
 // value used, nothing definitely lost.
 #include "display_fixture.h"
@@ -74,6 +75,17 @@ TEST_F(Memcheck, WaterfallImageIsClean) {
     TempDir dir;
     ChildProcess app(underMemcheck(fontglanceRun(
         {"-waterfall", "-o", dir / "w.png", "-outline", "1", kFont, "24", "Hello"}, "")));
+    EXPECT_EQ(app.wait(seconds(120)), 0) << app.err();
+    EXPECT_FALSE(app.hung());
+    EXPECT_EQ(app.err(), "");
+}
+
+// Each cell's image held to the end, the run's font closed before the labels'.
+TEST_F(Memcheck, GridImageIsClean) {
+    SKIP_IF_MISSING(missingValgrind());
+    TempDir dir;
+    ChildProcess app(underMemcheck(
+        fontglanceRun({"-grid", "greek and coptic", "-o", dir / "g.png", kFont, "14"}, "")));
     EXPECT_EQ(app.wait(seconds(120)), 0) << app.err();
     EXPECT_FALSE(app.hung());
     EXPECT_EQ(app.err(), "");

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "sample_text.h"
 #include "text_encoding.h"
+#include "unicode_coverage.h"
 
 #include <iconv.h>
 
@@ -112,7 +113,11 @@ Reference referenceParse(int argc, char** argv) {
             r.o.info = true;
         else if (a == "-waterfall")
             r.o.waterfall = true;
-        else if (a == "-o") {
+        else if (a == "-grid") {
+            if (value == nullptr) return r;
+            r.o.gridBlock = value;
+            used = 2;
+        } else if (a == "-o") {
             if (value == nullptr) return r;
             // The endings are the format table's; matching them is read here anew.
             std::string name = value;
@@ -158,12 +163,40 @@ Reference referenceParse(int argc, char** argv) {
         i += used;
     }
     if (r.o.dump + (r.o.outputPath != nullptr) + r.o.info > 1) return r;  // one kind of run
-    if (r.o.waterfall && (r.o.dump || r.o.info)) return r;                // a view is neither
+    // A view is neither a dump nor facts, one at a time; a grid names a block
+    // of the first plane (a name as -info prints it, spaces, hyphens,
+    // underscores and case aside; U+XXXX of one; all), and takes no text.
+    const bool grid = r.o.gridBlock != nullptr;
+    if ((r.o.waterfall || grid) && (r.o.dump || r.o.info)) return r;
+    if (r.o.waterfall && grid) return r;
+    if (grid && std::strcmp(r.o.gridBlock, "all") != 0) {
+        const auto squeezed = [](const std::string& name) {
+            std::string key;
+            for (const char c : name)
+                if (c != ' ' && c != '-' && c != '_')
+                    key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return key;
+        };
+        const std::string wanted = r.o.gridBlock;
+        const UnicodeBlock* found = nullptr;
+        char* end = nullptr;
+        const bool code = wanted.size() >= 6 && wanted.size() <= 8 &&
+                          (wanted[0] == 'U' || wanted[0] == 'u') && wanted[1] == '+' &&
+                          std::isxdigit(static_cast<unsigned char>(wanted[2]));
+        const unsigned long number = code ? std::strtoul(wanted.c_str() + 2, &end, 16) : 0;
+        for (const UnicodeBlock& b : unicodeBlocks()) {
+            const bool named = !squeezed(wanted).empty() && squeezed(b.name) == squeezed(wanted);
+            const bool holds = code && *end == '\0' && number >= b.first && number <= b.last;
+            if (found == nullptr && (named || holds)) found = &b;
+        }
+        if (found == nullptr || found->first > 0xFFFF) return r;
+    }
     if (i >= argc) return r;
     r.accepted = true;
     r.o.fontPath = argv[i];
     r.o.sizeArg = i + 1 < argc ? argv[i + 1] : nullptr;
     r.o.textArg = i + 2 < argc ? argv[i + 2] : nullptr;
+    if (r.o.gridBlock != nullptr && r.o.textArg != nullptr) r.accepted = false;
     return r;
 }
 
@@ -208,6 +241,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
     CHECK(o.waterfall == want.o.waterfall);
+    CHECK(o.gridBlock == want.o.gridBlock);
     CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
           o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
@@ -255,7 +289,10 @@ std::string optionUnknownToReference() {
         // name for a file, else one number.
         const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
         if (!kind.empty())
-            args.push_back(kind == "r,g,b" ? "1,2,3" : kind[0] == '<' ? "x.png" : "1");
+            args.push_back(kind == "r,g,b"     ? "1,2,3"
+                           : kind == "<block>" ? "all"
+                           : kind[0] == '<'    ? "x.png"
+                                               : "1");
         args.push_back("f.ttf");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

@@ -59,4 +59,41 @@ TEST(WaterfallLayout, FrameGrowsWithItsContentAndTooLargeIsSaid) {
     EXPECT_FALSE(frameFits(kMaxFrameSide + 1, 480));
 }
 
+TEST(GridLayout, BlocksOfSixteenColumnsUnderTheirHeadings) {
+    GridBlock cyrillic;
+    cyrillic.heading = {150, 12};
+    cyrillic.rows = 16;
+    cyrillic.rowHead = {20, 12};
+    cyrillic.columnHead = {7, 12};
+    cyrillic.cell = {14, 22};
+    GridBlock latin = cyrillic;
+    latin.rows = 8;
+    latin.cell = {5, 22};  // narrower than a column head: the head sets the step
+    const GridLayout l = layoutGrid({300, 12}, {cyrillic, latin});
+    ASSERT_EQ(l.blocks.size(), 2u);
+    const GridBlockPlaces& c = l.blocks[0];
+    EXPECT_EQ(c.heading.y, 4 + 12 + 4);
+    ASSERT_EQ(c.columnHeads.size(), 16u);
+    EXPECT_EQ(c.columnHeads[0].y, c.heading.y + 12 + 4);
+    EXPECT_EQ(c.firstCell.x, 4 + 20 + 8);
+    EXPECT_EQ(c.columnHeads[0].x, c.firstCell.x);
+    EXPECT_EQ(c.cellStepX, 15);
+    EXPECT_EQ(c.cellStepY, 23);
+    EXPECT_EQ(c.columnHeads[15].x, c.firstCell.x + 15 * 15);
+    EXPECT_EQ(c.firstCell.y, c.columnHeads[0].y + 12 + 1);
+    ASSERT_EQ(c.rowHeads.size(), 16u);
+    EXPECT_EQ(c.rowHeads[3].y, c.firstCell.y + 3 * 23);
+    // The next block below the last row of this one.
+    EXPECT_EQ(l.blocks[1].heading.y, c.firstCell.y + 16 * 23 + 8);
+    EXPECT_EQ(l.blocks[1].cellStepX, 8);
+    EXPECT_EQ(l.height, l.blocks[1].firstCell.y + 8 * 23 + 8);
+    EXPECT_EQ(l.width, 640);  // 16 cells of 15 and the heads fit the preview's width
+    // Many rows: as tall as they are, refused beyond what SDL addresses.
+    GridBlock cjk = cyrillic;
+    cjk.rows = 1500;
+    const GridLayout tall = layoutGrid({300, 12}, {cjk});
+    EXPECT_GT(tall.height, 1500 * 23);
+    EXPECT_FALSE(frameFits(tall.width, tall.height));
+}
+
 }  // namespace

@@ -79,6 +79,10 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) {
              o.waterfall = true, o.style = 1, o.sizeArg = "72", o.pointSize = 72;
          }},
+        {{"-grid", "Latin-1 supplement", "f.ttf", "24"},
+         [](PreviewOptions& o) {
+             o.gridBlock = "Latin-1 supplement", o.sizeArg = "24", o.pointSize = 24;
+         }},
         {{"-o", "w.png", "-waterfall", "f.ttf"},
          [](PreviewOptions& o) { o.waterfall = true, o.outputPath = "w.png"; }},
         {{"-info", "-index", "2", "f.ttc"},
@@ -240,6 +244,13 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-dump", "-o", "a.png", "f.ttf"}, "-o cannot go with -dump"},
         {{"-info", "-dump", "f.ttf"}, "-info cannot go with -dump"},
         {{"-waterfall", "-dump", "f.ttf"}, "-waterfall cannot go with -dump"},
+        {{"-grid", "all", "-waterfall", "f.ttf"}, "-grid cannot go with -waterfall"},
+        {{"-grid", "cyrillic", "-info", "f.ttf"}, "-grid cannot go with -info"},
+        {{"-grid", "greek", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"greek\""},
+        {{"-grid", "U+12", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"U+12\""},
+        {{"-grid", "U+1F600", "f.ttf"}, "-grid draws only blocks up to U+FFFF, not Emoticons"},
+        {{"-grid", "all", "f.ttf", "18", "text"}, "-grid takes no text"},
+        {{"-grid"}, "-grid takes a value (<block>)"},
         {{"-info", "-waterfall", "f.ttf"}, "-waterfall cannot go with -info"},
         {{"-info", "-o", "a.bmp", "f.ttf"}, "-info cannot go with -o"},
         {{"-info", "-o", "a.bmp"}, "-info cannot go with -o"},
@@ -334,7 +345,10 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         // file's name for a file, else one number.
         const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
         if (!kind.empty())
-            args.push_back(kind == "r,g,b" ? "1,2,3" : kind[0] == '<' ? "x.png" : "1");
+            args.push_back(kind == "r,g,b"     ? "1,2,3"
+                           : kind == "<block>" ? "all"
+                           : kind[0] == '<'    ? "x.png"
+                                               : "1");
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {

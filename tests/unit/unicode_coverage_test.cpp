@@ -94,4 +94,23 @@ TEST(MissingCharacters, EachOnceInOrderOfFirstAppearance) {
     }
 }
 
+TEST(BlockNamed, NamesAsInfoPrintsThemOrACodeTheyHold) {
+    for (const auto& [given, name] : std::vector<std::pair<const char*, const char*>>{
+             {"Cyrillic", "Cyrillic"},
+             {"cyrillic", "Cyrillic"},
+             {"latin-1 supplement", "Latin-1 Supplement"},
+             {"LATIN_1_SUPPLEMENT", "Latin-1 Supplement"},
+             {"greek and coptic", "Greek and Coptic"},
+             {"U+0400", "Cyrillic"},
+             {"u+04ff", "Cyrillic"},
+             {"U+1F600", "Emoticons"},
+             {"U+10FFFF", "Supplementary Private Use Area-B"}}) {
+        const UnicodeBlock* block = blockNamed(given);
+        ASSERT_NE(block, nullptr) << given;
+        EXPECT_STREQ(block->name, name) << given;
+    }
+    for (const char* none : {"", "greek", "U+", "U+12", "U+0400x", "U+110000", "U+0378A0", "- _"})
+        EXPECT_EQ(blockNamed(none), nullptr) << none;
+}
+
 }  // namespace

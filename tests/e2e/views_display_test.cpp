@@ -1,6 +1,6 @@
-// -waterfall in a window on a private X server: the window shows the frame
-// the image file holds (as much of it as the screen does, saying so), clicks
-// stamp nothing, and a key or a close ends it.
+// The views (-waterfall, -grid) in a window on a private X server: the window
+// shows the frame the image file holds (as much of it as the screen does,
+// saying so), clicks stamp nothing, and a key or a close ends it.
 #include "display_fixture.h"
 #include "fixtures.h"
 #include "image_files.h"
@@ -21,7 +21,7 @@ using std::chrono::seconds;
 
 const std::string kFont = SANS_FONT;
 
-class WaterfallWindow : public DisplayTest {
+class ViewWindow : public DisplayTest {
   protected:
     // The view as -o writes it, the frame the window must show.
     Frame imageOf(const std::vector<std::string>& args) {
@@ -47,27 +47,31 @@ Frame cornerOf(const Frame& whole, int width, int height) {
     return corner;
 }
 
-TEST_F(WaterfallWindow, ShowsTheImageFilesFrameAndEndsByAKeyOrAClose) {
-    const std::vector<std::string> args = {"-waterfall", kFont, "64", "Sphinx of black quartz"};
-    const Frame want = imageOf(args);
-    ASSERT_GT(want.width, 640);  // larger than a preview's, smaller than the screen
-    for (const bool key : {true, false}) {
-        SCOPED_TRACE(key ? "a key" : "a close");
-        RunningPreview view(x_, previewRun(x_, args), want.width, want.height);
-        ASSERT_TRUE(view.ready());
-        const Frame got = view.window().waitFor(want, seconds(5));
-        EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
-        view.window().click(200, 100);  // a view stamps nothing
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const Frame after = view.window().grab();
-        EXPECT_EQ(firstDifference(after, want), -1) << describeDifference(after, want);
-        EXPECT_EQ(key ? view.endWithKey() : view.close(), 0);
-        EXPECT_FALSE(view.app().hung());
-        EXPECT_EQ(view.app().err(), "");
+TEST_F(ViewWindow, ShowsTheImageFilesFrameAndEndsByAKeyOrAClose) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-waterfall", kFont, "64", "Sphinx of black quartz"},
+          {"-grid", "cyrillic", kFont, "24"}}) {
+        SCOPED_TRACE(args[0]);
+        const Frame want = imageOf(args);
+        ASSERT_TRUE(want.width <= 1024 && want.height <= 768);  // the screen holds it whole
+        for (const bool key : {true, false}) {
+            SCOPED_TRACE(key ? "a key" : "a close");
+            RunningPreview view(x_, previewRun(x_, args), want.width, want.height);
+            ASSERT_TRUE(view.ready());
+            const Frame got = view.window().waitFor(want, seconds(5));
+            EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
+            view.window().click(200, 100);  // a view stamps nothing
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const Frame after = view.window().grab();
+            EXPECT_EQ(firstDifference(after, want), -1) << describeDifference(after, want);
+            EXPECT_EQ(key ? view.endWithKey() : view.close(), 0);
+            EXPECT_FALSE(view.app().hung());
+            EXPECT_EQ(view.app().err(), "");
+        }
     }
 }
 
-TEST_F(WaterfallWindow, LargerThanTheScreenShowsItsCornerAndSaysSo) {
+TEST_F(ViewWindow, LargerThanTheScreenShowsItsCornerAndSaysSo) {
     const std::vector<std::string> args = {"-waterfall", kFont, "256", "Sphinx of black quartz"};
     const Frame whole = imageOf(args);
     const int width = std::min(whole.width, 1024), height = std::min(whole.height, 768);

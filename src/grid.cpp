@@ -1,0 +1,186 @@
+#include "grid.h"
+
+#include "composition.h"
+#include "font.h"
+#include "font_facts.h"
+#include "shutdown.h"
+#include "standard_streams.h"
+#include "text_encoding.h"
+#include "text_layout.h"
+#include "unicode_coverage.h"
+#include "view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One block of the chart: its codes' images (null where a shade stands) and shades.
+struct ChartBlock {
+    const UnicodeBlock* block;
+    int provided = 0;
+    std::vector<SDL_Surface*> images;  // one a code, from the block's first
+    std::vector<Uint8> shades;         // 0 where the image stands
+    ImageSize cell;
+};
+
+// The character alone as the 16-bit renderer draws it; null where it cannot
+// be (zero width, refused by the drawing guard or the stroke check).
+SDL_Surface* renderAlone(TTF_Font* font, const PreviewOptions& options, char32_t code) {
+    const Uint16 units[] = {static_cast<Uint16>(code), 0};
+    if (!unitsStayInImage(font, units) || !outlinedTextDraws(units, options)) return nullptr;
+    SDL_Surface* image = options.solid ? TTF_RenderUNICODE_Solid(font, units, options.foreground)
+                                       : TTF_RenderUNICODE_Shaded(font, units, options.foreground,
+                                                                  options.background);
+    if (image != nullptr && (image->w == 0 || image->h == 0)) {
+        SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    return image;
+}
+
+ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const PreviewOptions& options,
+                   const std::vector<char32_t>& provided) {
+    ChartBlock chart;
+    chart.block = block;
+    chart.cell = {TTF_FontHeight(font) / 2, TTF_FontHeight(font)};
+    for (char32_t code = block->first; code <= block->last; ++code) {
+        const bool assigned = isAssigned(code);
+        const bool has = std::binary_search(provided.begin(), provided.end(), code);
+        chart.provided += assigned && has;
+        SDL_Surface* image =
+            assigned && has ? heldImage(renderAlone(font, options, code)) : nullptr;
+        chart.images.push_back(image);
+        chart.shades.push_back(image != nullptr ? 0
+                               : !assigned      ? kUnassignedShade
+                               : !has           ? kMissingShade
+                                                : kUndrawableShade);
+        if (image != nullptr)
+            chart.cell = {std::max(chart.cell.width, image->w),
+                          std::max(chart.cell.height, image->h)};
+    }
+    return chart;
+}
+
+std::string headingOf(const ChartBlock& c) {
+    return std::string(c.block->name) + ": " + std::to_string(c.provided) + " of " +
+           std::to_string(c.block->assigned);
+}
+
+ImageSize sizeOf(const SDL_Surface* image) {
+    return image != nullptr ? ImageSize{image->w, image->h} : ImageSize{};
+}
+
+}  // namespace
+
+int runGrid(const PreviewOptions& options) {
+    readFontFile(options.fontPath);
+    TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
+    bool started = false;
+    const FT_Error error = openFreeTypeFace(options, started);
+    if (!started) fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
+    if (error != 0)
+        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
+             options.fontPath, error);
+    const std::vector<char32_t> provided = libraryCharacters(runResources().face);
+    std::vector<const UnicodeBlock*> blocks;
+    if (std::strcmp(options.gridBlock, "all") == 0) {
+        for (const BlockCoverage& c : blockCoverage(provided))
+            if (c.block->last <= 0xFFFF) blocks.push_back(c.block);
+    } else {
+        blocks.push_back(blockNamed(options.gridBlock));  // the parser took only those it names
+    }
+    const std::string names =
+        oneLine(TTF_FontFaceFamilyName(font)) + " " + oneLine(TTF_FontFaceStyleName(font));
+    std::vector<ChartBlock> charts;
+    for (const UnicodeBlock* block : blocks) {
+        charts.push_back(chartOf(block, font, options, provided));
+        printReportText(headingOf(charts.back()) + "\n");
+    }
+    closeViewFont();
+
+    // The heads and the caption in the labels' font, after the run's is closed.
+    TTF_Font* small = openLabelFont(options);
+    std::vector<SDL_Surface*> columnHeads(16, nullptr);
+    std::vector<SDL_Surface*> headings;
+    std::vector<std::vector<SDL_Surface*>> rowHeads;
+    std::vector<GridBlock> sizes;
+    ImageSize widestColumnHead;
+    if (small != nullptr) {
+        for (int column = 0; column < 16; ++column) {
+            char digit[2] = {"0123456789ABCDEF"[column], 0};
+            columnHeads[column] = heldImage(renderLabel(small, options, digit));
+            const ImageSize s = sizeOf(columnHeads[column]);
+            widestColumnHead = {std::max(widestColumnHead.width, s.width),
+                                std::max(widestColumnHead.height, s.height)};
+        }
+    }
+    for (const ChartBlock& c : charts) {
+        GridBlock size;
+        size.rows = static_cast<int>((c.block->last - c.block->first + 16) / 16);
+        size.cell = c.cell;
+        size.columnHead = widestColumnHead;
+        SDL_Surface* heading =
+            small != nullptr ? heldImage(renderLabel(small, options, headingOf(c))) : nullptr;
+        headings.push_back(heading);
+        size.heading = sizeOf(heading);
+        std::vector<SDL_Surface*> heads;
+        for (int row = 0; row < size.rows; ++row) {
+            char head[16];
+            std::snprintf(
+                head, sizeof head, "%03X",
+                static_cast<unsigned>((c.block->first >> 4) + static_cast<unsigned>(row)));
+            SDL_Surface* image =
+                small != nullptr ? heldImage(renderLabel(small, options, head)) : nullptr;
+            heads.push_back(image);
+            size.rowHead = {std::max(size.rowHead.width, sizeOf(image).width),
+                            std::max(size.rowHead.height, sizeOf(image).height)};
+        }
+        rowHeads.push_back(heads);
+        sizes.push_back(size);
+    }
+    SDL_Surface* caption = nullptr;
+    ImageSize captionSize = {0, small != nullptr ? TTF_FontHeight(small) : 0};
+    if (small != nullptr) {
+        const GridLayout bare = layoutGrid(captionSize, sizes);
+        caption = heldImage(renderLabel(
+            small, options, viewCaption(small, names, options.fontPath, bare.width - 8)));
+        closeViewFont();
+        captionSize = sizeOf(caption);
+    }
+    const GridLayout layout = layoutGrid(captionSize, sizes);
+
+    std::vector<PlacedImage> placed;
+    std::vector<PlacedFill> fills;
+    if (caption != nullptr) placed.push_back({caption, layout.caption});
+    for (size_t b = 0; b < charts.size(); ++b) {
+        const ChartBlock& c = charts[b];
+        const GridBlockPlaces& at = layout.blocks[b];
+        if (headings[b] != nullptr) placed.push_back({headings[b], at.heading});
+        for (int column = 0; column < 16; ++column) {
+            SDL_Surface* head = columnHeads[column];
+            if (head == nullptr) continue;
+            const Place over = at.columnHeads[column];
+            placed.push_back({head, {over.x + (at.cellStepX - 1 - head->w) / 2, over.y}});
+        }
+        for (size_t row = 0; row < rowHeads[b].size(); ++row)
+            if (rowHeads[b][row] != nullptr) placed.push_back({rowHeads[b][row], at.rowHeads[row]});
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            const int x = at.firstCell.x + static_cast<int>(i % 16) * at.cellStepX;
+            const int y = at.firstCell.y + static_cast<int>(i / 16) * at.cellStepY;
+            if (c.images[i] != nullptr) {
+                // Centred in its cell, as the charts draw their glyphs.
+                placed.push_back({c.images[i], {x + (at.cellStepX - 1 - c.images[i]->w) / 2, y}});
+            } else {
+                fills.push_back(
+                    {{static_cast<Sint16>(x), static_cast<Sint16>(y),
+                      static_cast<Uint16>(at.cellStepX - 1), static_cast<Uint16>(c.cell.height)},
+                     c.shades[i]});
+            }
+        }
+    }
+    return showView(options, "grid", layout.width, layout.height, fills, placed);
+}

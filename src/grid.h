@@ -1,0 +1,22 @@
+#pragma once
+
+// -grid: a block's characters (or those of every block the face provides a
+// character in) laid out as Unicode's code charts, each drawn alone by the
+// font library, with the codes it cannot show shaded.
+#include "options.h"
+
+#include <SDL.h>
+
+// The shades of the cells without a character, entries of the frame's palette
+// between the foreground (0) and the background (4): a code Unicode does not
+// assign, one the face lacks, one the library cannot draw alone.
+constexpr Uint8 kUnassignedShade = 3;
+constexpr Uint8 kMissingShade = 2;
+constexpr Uint8 kUndrawableShade = 1;
+
+// Renders every cell with the run's font at the point size (opened as a
+// preview opens it, and closed before the labels' font opens), prints each
+// block's heading ("Cyrillic: 256 of 256", as -info counts) as the report,
+// and writes the chart with -o or shows it in a window. Returns the run's
+// status, or ends the run.
+int runGrid(const PreviewOptions& options);

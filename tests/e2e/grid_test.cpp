@@ -1,0 +1,164 @@
+// -grid written with -o: each block's heading counts as -info does and is the
+// report; each character the face has is drawn alone, the library's own image
+// of it found in the frame in code order; the codes without one are shaded.
+#include "fixtures.h"
+#include "image_files.h"
+#include "screen.h"
+#include "test_fonts.h"
+#include "text_encoding.h"
+#include "unicode_coverage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFont = SANS_FONT;
+
+// The frame's colour of a palette entry, as the program's palette has it.
+uint32_t colourOf(Uint8 entry) {
+    const GradientPalette palette = buildGradientPalette({0, 0, 0, 0}, {255, 255, 255, 0});
+    const SDL_Color c = palette[entry];
+    return static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+}
+
+// The image as the frame shows it (black on white): blitted onto an 8-bit
+// surface with the frame's palette, then in 0xRRGGBB.
+DecodedImage asShown(SDL_Surface* image) {
+    DecodedImage shown;
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 8, 0, 0, 0, 0);
+    const GradientPalette palette = buildGradientPalette({0, 0, 0, 0}, {255, 255, 255, 0});
+    SDL_SetColors(frame, const_cast<SDL_Color*>(palette.data()), 0, 256);
+    SDL_FillRect(frame, nullptr, 4);
+    SDL_BlitSurface(image, nullptr, frame, nullptr);
+    shown.width = image->w;
+    shown.height = image->h;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x)
+            shown.pixels.push_back(
+                colourOf(static_cast<Uint8*>(frame->pixels)[y * frame->pitch + x]));
+    SDL_FreeSurface(frame);
+    return shown;
+}
+
+bool at(const DecodedImage& whole, const DecodedImage& part, int x, int y) {
+    for (int py = 0; py < part.height; ++py)
+        for (int px = 0; px < part.width; ++px)
+            if (whole.pixels[static_cast<size_t>(y + py) * whole.width + x + px] !=
+                part.pixels[static_cast<size_t>(py) * part.width + px])
+                return false;
+    return true;
+}
+
+// The next place of part in whole in reading order after (x, y); false where none.
+bool findAfter(const DecodedImage& whole, const DecodedImage& part, int& x, int& y) {
+    for (int row = y; row + part.height <= whole.height; ++row)
+        for (int column = row == y ? x + 1 : 0; column + part.width <= whole.width; ++column)
+            if (at(whole, part, column, row)) {
+                x = column;
+                y = row;
+                return true;
+            }
+    return false;
+}
+
+// A square of side pixels of one colour somewhere in the frame: a shaded cell.
+bool hasSquareOf(const DecodedImage& frame, uint32_t colour, int side) {
+    for (int y = 0; y + side <= frame.height; y += 2)
+        for (int x = 0; x + side <= frame.width; ++x) {
+            bool all = true;
+            for (int dy = 0; all && dy < side; ++dy)
+                for (int dx = 0; all && dx < side; ++dx)
+                    all =
+                        frame.pixels[static_cast<size_t>(y + dy) * frame.width + x + dx] == colour;
+            if (all) return true;
+        }
+    return false;
+}
+
+std::string infoBlockLine(const std::string& font, const std::string& block) {
+    const RunResult r = runToEnd(fontglanceRun({"-info", font}, ""));
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("block " + block + ": ", 0) == 0) return line.substr(6);
+    return block + ": 0 of ?";
+}
+
+TEST(Grid, HeadingsCountAsInfoAndEachCharacterIsDrawnAloneInCodeOrder) {
+    struct Case {
+        std::string block;  // as given
+        std::string name;   // as -info names it
+        char32_t first, last;
+    };
+    for (const Case& c : {Case{"cyrillic", "Cyrillic", 0x400, 0x4FF},
+                          Case{"U+0391", "Greek and Coptic", 0x370, 0x3FF},
+                          Case{"Latin_1-SUPPLEMENT", "Latin-1 Supplement", 0x80, 0xFF}}) {
+        SCOPED_TRACE(c.block);
+        TempDir dir;
+        const RunResult r =
+            Dump(dir, {"-grid", c.block, kFont, "18"}).making({"-o", "g.png"}).run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, infoBlockLine(kFont, c.name) + "\n");
+        const DecodedImage frame = readPng(dir / "g.png");
+        ASSERT_EQ(frame.error, "");
+        InProcessFont font(kFont.c_str(), 18);
+        int x = -1, y = 0, drawn = 0, rowY = -1;
+        char32_t row = 0;
+        for (char32_t code = c.first; code <= c.last; ++code) {
+            if (!isAssigned(code) || !TTF_GlyphIsProvided(font.get(), static_cast<Uint16>(code)))
+                continue;
+            const Uint16 units[] = {static_cast<Uint16>(code), 0};
+            SDL_Surface* image =
+                TTF_RenderUNICODE_Shaded(font.get(), units, {0, 0, 0, 0}, {255, 255, 255, 0});
+            if (image == nullptr) continue;  // drawn as a shade: the library cannot alone
+            const DecodedImage shown = asShown(image);
+            SDL_FreeSurface(image);
+            // A blank one (a space) would be found on any background.
+            if (std::all_of(shown.pixels.begin(), shown.pixels.end(),
+                            [](uint32_t p) { return p == 0xFFFFFF; }))
+                continue;
+            EXPECT_TRUE(findAfter(frame, shown, x, y))
+                << "U+" << std::hex << static_cast<unsigned>(code) << " not in code order";
+            // The codes of one row of 16 on one line of cells, each row below the last.
+            if (rowY < 0 || code >> 4 != row) {
+                EXPECT_GT(y, rowY) << "U+" << std::hex << static_cast<unsigned>(code);
+                rowY = y;
+                row = code >> 4;
+            }
+            EXPECT_EQ(y, rowY) << "U+" << std::hex << static_cast<unsigned>(code) << " off its row";
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 60);
+    }
+}
+
+TEST(Grid, CodesWithoutACharacterAreShadedAndAllIsEveryBlockTheFaceHas) {
+    TempDir dir;
+    // Greek leaves codes unassigned; DejaVu lacks some combining marks.
+    for (const auto& [block, shade] :
+         {std::pair{"greek and coptic", Uint8{3}}, {"combining diacritical marks", Uint8{2}}}) {
+        SCOPED_TRACE(block);
+        const RunResult r = Dump(dir, {"-grid", block, kFont, "18"}).making({"-o", "g.png"}).run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(hasSquareOf(readPng(dir / "g.png"), colourOf(shade), 10));
+    }
+    SKIP_IF_MISSING(missingFonts({"pcf"}));
+    const RunResult all =
+        Dump(dir, {"-grid", "all", fontFile("pcf")}).making({"-o", "all.png"}).run();
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string expected;
+    const RunResult info = runToEnd(fontglanceRun({"-info", fontFile("pcf")}, ""));
+    std::istringstream in(info.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("block ", 0) == 0) expected += line.substr(6) + "\n";
+    EXPECT_EQ(all.out, expected);
+    EXPECT_EQ(readPng(dir / "all.png").error, "");
+}
+
+}  // namespace
