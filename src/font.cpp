@@ -78,6 +78,7 @@ void guardMappedFile(const char* path, const unsigned char* data, size_t size) {
 }  // namespace
 
 void readFontFile(const char* path) {
+    if (runResources().fontData != nullptr) return;  // read once
     // Only a regular file, opened without waiting: a FIFO or a device is left
     // to the library's own reading, and so are its failures and their words.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -149,6 +150,10 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
 
 FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started) {
     RunResources& r = runResources();
+    if (r.face != nullptr) {  // opened once
+        started = true;
+        return 0;
+    }
     const FT_Error error = FT_Init_FreeType(&r.freetype);
     started = error == 0;
     if (!started) {

@@ -116,21 +116,6 @@ const InfoKeyRow kInfoKeys[] = {
      nullptr},
 };
 
-// The text's characters as a preview reads them, but as code points of every
-// plane: a surrogate pair is one character, and -utf8 takes four-byte
-// sequences, which a preview refuses.
-std::vector<char32_t> textCharacters(const PreviewOptions& options) {
-    std::vector<Uint16> units;
-    if (options.encoding == TextEncoding::Utf8) {
-        const std::optional<std::vector<char32_t>> codes = utf8CodePoints(sampleTextFor(options));
-        if (!codes) fail(kStatusRejected, "Couldn't read text as UTF-8\n");
-        units = utf16Units(*codes);
-    } else {
-        units = sampleTextUnits(options);
-    }
-    return codePointsOfUnits(drawnCharacters(units.data()));
-}
-
 // FreeType's own reading of the open face.
 FT_Face openInfoFace(const PreviewOptions& options) {
     bool started = false;
@@ -161,7 +146,7 @@ const std::vector<InfoKey>& infoKeys() {
 
 std::string fontFactsText(TTF_Font* font, const PreviewOptions& options) {
     // Read first: a text that cannot be read ends the run before anything is printed.
-    InfoSource source{font, options, {}, {}, {}, {}, textCharacters(options)};
+    InfoSource source{font, options, {}, {}, {}, {}, sampleTextCharacters(options)};
     FT_Face face = openInfoFace(options);
     source.facts = faceFacts(runResources().freetype, face);
     source.drawn = libraryCharacters(face);

@@ -52,16 +52,18 @@ int main(int argc, char** argv) {
     catchInterruptions();
     const bool window = !options->dump && !options->info && options->outputPath == nullptr;
     startLibraries(window);
-    if (options->waterfall) shutdownAndExit(runWaterfall(*options));
-    if (options->gridBlock != nullptr) shutdownAndExit(runGrid(*options));
-    if (options->info || checksStrokes(*options)) readFontFile(options->fontPath);
-    TTF_Font* font = openConfiguredFont(*options);
-    if (checksStrokes(*options)) refuseUndrawableOutline(font, *options);
-    if (options->dump) shutdownAndExit(dumpGlyphs(font, *options));
-    if (options->info) shutdownAndExit(printFontInfo(font, *options));
-    if (options->outputPath != nullptr) shutdownAndExit(writePreviewImage(font, *options));
+    PreviewOptions run = *options;
+    if (run.autoText) chooseAutoText(run);
+    if (run.waterfall) shutdownAndExit(runWaterfall(run));
+    if (run.gridBlock != nullptr) shutdownAndExit(runGrid(run));
+    if (run.info || checksStrokes(run)) readFontFile(run.fontPath);
+    TTF_Font* font = openConfiguredFont(run);
+    if (checksStrokes(run)) refuseUndrawableOutline(font, run);
+    if (run.dump) shutdownAndExit(dumpGlyphs(font, run));
+    if (run.info) shutdownAndExit(printFontInfo(font, run));
+    if (run.outputPath != nullptr) shutdownAndExit(writePreviewImage(font, run));
     watchDisplayConnection();
-    SDL_Surface* screen = openPreviewScreen(font, *options);
-    SDL_Surface* stamp = renderSampleText(font, *options, screen);
+    SDL_Surface* screen = openPreviewScreen(font, run);
+    SDL_Surface* stamp = renderSampleText(font, run, screen);
     runEventLoop(screen, stamp);
 }

@@ -95,6 +95,7 @@ enum class Action {
     Info,
     Waterfall,
     Grid,
+    AutoText,
     Fg,
     Bg
 };
@@ -137,6 +138,8 @@ const OptionRow kOptionTable[] = {
     {"-fgcol", Action::Fg, 0, "r,g,b",
      "text and background colours (default black on white); each value's low 8 bits"},
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
+    {"-autotext", Action::AutoText, 0, nullptr,
+     "where the face lacks a character of the text, draw 32 of its own letters instead"},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window",
@@ -190,6 +193,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::Dump: o.dump = true; return 1;
         case Action::Info: o.info = true; return 1;
         case Action::Waterfall: o.waterfall = true; return 1;
+        case Action::AutoText: o.autoText = true; return 1;
         case Action::Grid: return value != nullptr ? (o.gridBlock = value, 2) : 0;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
@@ -272,6 +276,10 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                 formatted("Couldn't read the command line: %s cannot go with %s\n", view, other));
         firstView = view;
     }
+    // A text of the face's own takes the place of a text: a grid or a dump has none.
+    if (options.autoText && (options.gridBlock != nullptr || options.dump))
+        return reject(formatted("Couldn't read the command line: %s cannot go with %s\n",
+                                "-autotext", options.dump ? "-dump" : "-grid"));
     if (options.gridBlock != nullptr && std::strcmp(options.gridBlock, "all") != 0) {
         const UnicodeBlock* block = blockNamed(options.gridBlock);
         if (block == nullptr)

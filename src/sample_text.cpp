@@ -1,9 +1,11 @@
 #include "sample_text.h"
 
 #include "font.h"
+#include "font_facts.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "text_layout.h"
+#include "unicode_coverage.h"
 
 const char* sampleTextFor(const PreviewOptions& options) {
     return options.textArg != nullptr ? options.textArg : kDefaultSampleText;
@@ -157,4 +159,37 @@ SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL
     drawCentred(image, screen);
     SDL_UpdateRect(screen, 0, 0, 0, 0);  // the caption shows with the text
     return makeStamp(image);
+}
+
+// The text's characters as a preview reads them, but as code points of every
+// plane: a surrogate pair is one character, and -utf8 takes four-byte
+// sequences, which a preview refuses.
+std::vector<char32_t> sampleTextCharacters(const PreviewOptions& options) {
+    std::vector<Uint16> units;
+    if (options.encoding == TextEncoding::Utf8) {
+        const std::optional<std::vector<char32_t>> codes = utf8CodePoints(sampleTextFor(options));
+        if (!codes) fail(kStatusRejected, "Couldn't read text as UTF-8\n");
+        units = utf16Units(*codes);
+    } else {
+        units = sampleTextUnits(options);
+    }
+    return codePointsOfUnits(drawnCharacters(units.data()));
+}
+
+void chooseAutoText(PreviewOptions& options) {
+    readFontFile(options.fontPath);
+    bool started = false;
+    // Without FreeType's map the text stays: the font's own failure comes next.
+    if (openFreeTypeFace(options, started) != 0) return;
+    const std::vector<char32_t> provided = libraryCharacters(runResources().face);
+    const std::vector<char32_t> text = sampleTextCharacters(options);
+    if (missingCharacters(text, provided).empty()) return;
+    const std::vector<char32_t> own = autoText(provided);
+    if (own.empty()) return;
+    // UTF-8 of characters up to U+FFFF: the 16-bit renderer draws it as it is.
+    static std::string chosen;
+    chosen.clear();
+    for (const char32_t code : own) chosen += utf8Of(code);
+    options.textArg = chosen.c_str();
+    options.encoding = TextEncoding::Utf8;
 }

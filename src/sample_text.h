@@ -21,6 +21,17 @@ SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH);
 // readText in the unit); ends the run with status 1 when it cannot be read.
 std::vector<Uint16> sampleTextUnits(const PreviewOptions& options);
 
+// The text's characters as a preview reads them, but as code points of every
+// plane: a surrogate pair is one character, and -utf8 takes four-byte
+// sequences, which a preview refuses. Ends the run with status 1 when the text
+// cannot be read.
+std::vector<char32_t> sampleTextCharacters(const PreviewOptions& options);
+
+// -autotext: keeps the text where the face has every character of it, else
+// makes the face's own (see autoText) the run's text, read as UTF-8; a face
+// FreeType cannot read, or one without a letter, keeps the text.
+void chooseAutoText(PreviewOptions& options);
+
 // Ends the run as a failed render (status 2) when the library would fail to
 // draw the text's outline, before anything is drawn: it would first build the
 // stroked glyphs of the caption, gigabytes and tens of seconds for wide ones.

@@ -33,6 +33,9 @@ std::optional<std::vector<char32_t>> utf8CodePoints(const char* text);
 // codes as UTF-16 units, zero-terminated: above U+FFFF a surrogate pair.
 std::vector<Uint16> utf16Units(const std::vector<char32_t>& codes);
 
+// code as UTF-8 (a code above U+10FFFF or a surrogate as U+FFFD).
+std::string utf8Of(char32_t code);
+
 // The characters of 16-bit units up to their terminator: a surrogate pair is
 // one character above U+FFFF, a lone surrogate stands for itself.
 std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units);

@@ -33,12 +33,52 @@ const std::vector<UnicodeBlock>& unicodeBlocks() {
 
 const char* unicodeVersion() { return kUnicodeVersion; }
 
+namespace {
+
+bool inRanges(const CodeRange* first, const CodeRange* last, char32_t code) {
+    const CodeRange* after = std::upper_bound(
+        first, last, code, [](char32_t c, const CodeRange& r) { return c < r.first; });
+    return after != first && code <= (after - 1)->last;
+}
+
+}  // namespace
+
+bool isTextCharacter(char32_t code) {
+    return inRanges(std::begin(kTextRanges), std::end(kTextRanges), code);
+}
+
+std::vector<char32_t> autoText(const std::vector<char32_t>& provided) {
+    const auto has = [&](char32_t c) {
+        return std::binary_search(provided.begin(), provided.end(), c);
+    };
+    std::vector<char32_t> text;
+    bool latin = true;
+    for (char32_t c = 'A'; c <= 'Z'; ++c) latin = latin && has(c) && has(c - 'A' + 'a');
+    if (latin) {
+        for (char32_t c = 'A'; c <= 'Z'; ++c) text.push_back(c);
+        for (char32_t c = 'a'; c <= 'z'; ++c) text.push_back(c);
+        text.resize(kAutoTextLength);
+        return text;
+    }
+    const UnicodeBlock* best = nullptr;
+    int bestCount = 0;
+    for (const UnicodeBlock& b : unicodeBlocks()) {
+        if (b.first > 0xFFFF) break;
+        const auto from = std::lower_bound(provided.begin(), provided.end(), b.first);
+        const auto to = std::upper_bound(provided.begin(), provided.end(), b.last);
+        const int count = static_cast<int>(std::count_if(from, to, isTextCharacter));
+        if (count > bestCount) best = &b, bestCount = count;  // a tie keeps the lower
+    }
+    if (best == nullptr) return text;
+    const auto from = std::lower_bound(provided.begin(), provided.end(), best->first);
+    const auto to = std::upper_bound(provided.begin(), provided.end(), best->last);
+    for (auto it = from; it != to && text.size() < kAutoTextLength; ++it)
+        if (isTextCharacter(*it)) text.push_back(*it);
+    return text;
+}
+
 bool isAssigned(char32_t code) {
-    const CodeRange* end = std::end(kAssignedRanges);
-    const CodeRange* after =
-        std::upper_bound(std::begin(kAssignedRanges), end, code,
-                         [](char32_t c, const CodeRange& range) { return c < range.first; });
-    return after != std::begin(kAssignedRanges) && code <= (after - 1)->last;
+    return inRanges(std::begin(kAssignedRanges), std::end(kAssignedRanges), code);
 }
 
 std::vector<BlockCoverage> blockCoverage(const std::vector<char32_t>& provided) {

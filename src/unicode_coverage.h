@@ -52,3 +52,17 @@ std::string codePointList(const std::vector<char32_t>& characters);
 // spaces, hyphens and underscores ignored: "latin-1 supplement"), or "U+XXXX"
 // for the block holding that code; null when it names none.
 const UnicodeBlock* blockNamed(const char* name);
+
+// Whether code is a letter, a number or punctuation (general categories L, N
+// and P) up to U+FFFF.
+bool isTextCharacter(char32_t code);
+
+// How many characters -autotext's text takes at most.
+constexpr size_t kAutoTextLength = 32;
+
+// The face's own text for -autotext, from provided (the codes up to U+FFFF the
+// library draws, sorted): Basic Latin's A-Z and a-z where it has all 52, else
+// the letters, numbers and punctuation it has in the block where it has the
+// most of them (the lower block on a tie); the first kAutoTextLength of them
+// in code order. Empty when it has none.
+std::vector<char32_t> autoText(const std::vector<char32_t>& provided);

@@ -113,6 +113,8 @@ Reference referenceParse(int argc, char** argv) {
             r.o.info = true;
         else if (a == "-waterfall")
             r.o.waterfall = true;
+        else if (a == "-autotext")
+            r.o.autoText = true;
         else if (a == "-grid") {
             if (value == nullptr) return r;
             r.o.gridBlock = value;
@@ -169,6 +171,7 @@ Reference referenceParse(int argc, char** argv) {
     const bool grid = r.o.gridBlock != nullptr;
     if ((r.o.waterfall || grid) && (r.o.dump || r.o.info)) return r;
     if (r.o.waterfall && grid) return r;
+    if (r.o.autoText && (grid || r.o.dump)) return r;  // its text stands for one
     if (grid && std::strcmp(r.o.gridBlock, "all") != 0) {
         const auto squeezed = [](const std::string& name) {
             std::string key;
@@ -241,7 +244,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
     CHECK(o.waterfall == want.o.waterfall);
-    CHECK(o.gridBlock == want.o.gridBlock);
+    CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
     CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
           o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);

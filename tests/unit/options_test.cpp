@@ -83,6 +83,8 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) {
              o.gridBlock = "Latin-1 supplement", o.sizeArg = "24", o.pointSize = 24;
          }},
+        {{"-autotext", "-info", "f.ttf"},
+         [](PreviewOptions& o) { o.autoText = true, o.info = true; }},
         {{"-o", "w.png", "-waterfall", "f.ttf"},
          [](PreviewOptions& o) { o.waterfall = true, o.outputPath = "w.png"; }},
         {{"-info", "-index", "2", "f.ttc"},
@@ -245,6 +247,8 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-info", "-dump", "f.ttf"}, "-info cannot go with -dump"},
         {{"-waterfall", "-dump", "f.ttf"}, "-waterfall cannot go with -dump"},
         {{"-grid", "all", "-waterfall", "f.ttf"}, "-grid cannot go with -waterfall"},
+        {{"-autotext", "-grid", "all", "f.ttf"}, "-autotext cannot go with -grid"},
+        {{"-dump", "-autotext", "f.ttf"}, "-autotext cannot go with -dump"},
         {{"-grid", "cyrillic", "-info", "f.ttf"}, "-grid cannot go with -info"},
         {{"-grid", "greek", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"greek\""},
         {{"-grid", "U+12", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"U+12\""},
@@ -316,7 +320,7 @@ TEST(UsageLine, NamesTheInvocationExactly) {
     const std::string tail =
         " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
         "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-        "[-o <file>.png|.bmp] [--] <font>.ttf [ptsize] [text]\n";
+        "[-autotext] [-o <file>.png|.bmp] [--] <font>.ttf [ptsize] [text]\n";
     EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
     EXPECT_EQ(usageLine(""), "Usage: " + tail);
     EXPECT_EQ(usageLine("100% %s"), "Usage: 100% %s" + tail);

@@ -96,4 +96,20 @@ TEST(CodePoints, Utf8OfEveryPlaneAndSurrogatePairs) {
               (std::vector<char32_t>{0xDC00, 0xD800, 'x', 0xD800}));
 }
 
+TEST(Utf8Of, EachLengthAndWhatIsNoCharacter) {
+    EXPECT_EQ(utf8Of('A'), "A");
+    EXPECT_EQ(utf8Of(0xE9), "\xc3\xa9");
+    EXPECT_EQ(utf8Of(0x20AC), "\xe2\x82\xac");
+    EXPECT_EQ(utf8Of(0x1F600), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(utf8Of(0xD800), "\xef\xbf\xbd");
+    EXPECT_EQ(utf8Of(0x110000), "\xef\xbf\xbd");
+    // Read back as it is written.
+    for (const char32_t code :
+         {U'\u0041', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+        const std::optional<std::vector<char32_t>> back = utf8CodePoints(utf8Of(code).c_str());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, std::vector<char32_t>{code});
+    }
+}
+
 }  // namespace

@@ -113,4 +113,37 @@ TEST(BlockNamed, NamesAsInfoPrintsThemOrACodeTheyHold) {
         EXPECT_EQ(blockNamed(none), nullptr) << none;
 }
 
+TEST(AutoText, TheFacesOwnLettersOfItsFullestBlock) {
+    auto range = [](char32_t first, char32_t last) {
+        std::vector<char32_t> codes;
+        for (char32_t c = first; c <= last; ++c) codes.push_back(c);
+        return codes;
+    };
+    auto sorted = [](std::vector<char32_t> codes) {
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    const std::string latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
+    // All of Basic Latin's letters: those, whatever else the face has more of.
+    std::vector<char32_t> ascii = range(0x20, 0x7E);
+    std::vector<char32_t> withCjk = ascii;
+    for (char32_t c : range(0x4E00, 0x4FFF)) withCjk.push_back(c);
+    EXPECT_EQ(autoText(sorted(withCjk)), std::vector<char32_t>(latin.begin(), latin.end()));
+    // Cyrillic alone: its first 32 letters in code order.
+    EXPECT_EQ(autoText(range(0x0400, 0x04FF)), range(0x0400, 0x041F));
+    // Without one Latin letter, the fullest block's characters, punctuation and
+    // digits first where they come first; unassigned and symbol codes skipped.
+    std::vector<char32_t> noZ = range(0x21, 0x79);
+    const std::vector<char32_t> got = autoText(noZ);
+    ASSERT_EQ(got.size(), kAutoTextLength);
+    EXPECT_EQ(got[0], U'!');
+    EXPECT_EQ(std::find(got.begin(), got.end(), U'$'), got.end());  // a symbol, not text
+    EXPECT_EQ(std::find(got.begin(), got.end(), U'+'), got.end());
+    // Fewer than 32: all of them. A tie keeps the lower block.
+    EXPECT_EQ(autoText({0x05D0, 0x05D1, 0x0627, 0x0628}), (std::vector<char32_t>{0x05D0, 0x05D1}));
+    // Nothing that makes a text: none.
+    EXPECT_EQ(autoText(range(0x2500, 0x257F)), std::vector<char32_t>{});
+    EXPECT_EQ(autoText({}), std::vector<char32_t>{});
+}
+
 }  // namespace
