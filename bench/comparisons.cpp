@@ -208,5 +208,35 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                             .over(pairs)
                             .target(F::RunTime, 1.05));
     }
+    // The views: a waterfall up to 72 pt (ftview's waterfall mode in batch,
+    // pango-view's up to the same size) and a grid of the CJK ideographs'
+    // block from U+4E00 (ftview's glyph grid from there, one window of it).
+    const std::string waterfallText = kText;
+    for (const Program& peer :
+         {Program{"ftview", {"/usr/bin/ftview", "-k", "5q", "72", fontPath()}},
+          Program{"pango-view",
+                  {"/usr/bin/pango-view", "-q", "--waterfall", "--font=DejaVu Sans 72", "-o",
+                   "pango-waterfall.png", "-t", waterfallText}}})
+        table.push_back(Comparison("waterfall, 72 pt",
+                                   {"fontglance -o -waterfall",
+                                    {FONTGLANCE_BIN, "-o", "waterfall.png", "-waterfall",
+                                     fontPath(), "72", waterfallText}},
+                                   peer)
+                            .measuring(whole)
+                            .over(pairs)
+                            .target(F::RunTime, 1.0)
+                            .target(F::RunPeak, 1.0));
+    const std::string cjk =
+        std::filesystem::exists(noto) ? noto : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    table.push_back(
+        Comparison(
+            "grid of U+4E00's block",
+            {"fontglance -o -grid",
+             {FONTGLANCE_BIN, "-o", "grid.png", "-grid", "U+4E00", cjk, "12"}},
+            {"ftview", {"/usr/bin/ftview", "-e", "unic", "-f", "19968", "-k", "q", "12", cjk}})
+            .measuring(whole)
+            .over(quick ? pairs : pairs / 3)
+            .target(F::RunTime, 1.0)
+            .target(F::RunPeak, 1.0));
     return table;
 }
