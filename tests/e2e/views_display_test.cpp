@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,7 @@ class ViewWindow : public DisplayTest {
   protected:
     // The view as -o writes it, the frame the window must show.
     Frame imageOf(const std::vector<std::string>& args) {
-        ChildProcess::Options run = previewRun(x_, args);
+        ChildProcess::Options run = previewRun(*server_, args);
         run.env.erase("DISPLAY");
         run.argv.insert(run.argv.begin() + 1, {"-o", dir_ / "view.png"});
         const RunResult r = runToEnd(run);
@@ -35,7 +36,13 @@ class ViewWindow : public DisplayTest {
         return {image.width, image.height, image.pixels};
     }
 
-    XServer x_;
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped()) return;
+        server_.emplace();
+    }
+
+    std::optional<XServer> server_;  // started once the test is known to run
     TempDir dir_;
 };
 
@@ -56,7 +63,7 @@ TEST_F(ViewWindow, ShowsTheImageFilesFrameAndEndsByAKeyOrAClose) {
         ASSERT_TRUE(want.width <= 1024 && want.height <= 768);  // the screen holds it whole
         for (const bool key : {true, false}) {
             SCOPED_TRACE(key ? "a key" : "a close");
-            RunningPreview view(x_, previewRun(x_, args), want.width, want.height);
+            RunningPreview view(*server_, previewRun(*server_, args), want.width, want.height);
             ASSERT_TRUE(view.ready());
             const Frame got = view.window().waitFor(want, seconds(5));
             EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
@@ -76,7 +83,7 @@ TEST_F(ViewWindow, LargerThanTheScreenShowsItsCornerAndSaysSo) {
     const Frame whole = imageOf(args);
     const int width = std::min(whole.width, 1024), height = std::min(whole.height, 768);
     ASSERT_TRUE(width < whole.width || height < whole.height);
-    RunningPreview view(x_, previewRun(x_, args), width, height);
+    RunningPreview view(*server_, previewRun(*server_, args), width, height);
     ASSERT_TRUE(view.ready());
     const Frame want = cornerOf(whole, width, height);
     const Frame got = view.window().waitFor(want, seconds(5));
