@@ -3,7 +3,6 @@
 #include "composition.h"
 #include "font.h"
 #include "font_facts.h"
-#include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "text_encoding.h"
@@ -12,7 +11,6 @@
 #include "view.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,53 +42,8 @@ SDL_Surface* renderAlone(TTF_Font* font, const PreviewOptions& options, char32_t
     return image;
 }
 
-// The frame's palette entry of each entry of a shaded image's palette, as SDL's
-// own blit maps them (read off one blit of all 256), so that the cells can be
-// drawn with the frame's palette: SDL then builds no nearest-colour map for
-// each of thousands of images, which took most of a large block's time.
-class FramePalette {
-  public:
-    explicit FramePalette(const PreviewOptions& options)
-        : palette_(buildGradientPalette(options.foreground, options.background)) {}
-
-    // image's pixels in the frame's entries, and the frame's palette.
-    void adopt(SDL_Surface* image) {
-        if (image->format->BitsPerPixel != 8 || image->format->palette == nullptr) return;
-        if (!mapped_ && !mapFrom(image->format->palette)) return;
-        for (int y = 0; y < image->h; ++y) {
-            Uint8* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
-            for (int x = 0; x < image->w; ++x) row[x] = entries_[row[x]];
-        }
-        SDL_SetColors(image, palette_.data(), 0, 256);
-    }
-
-  private:
-    bool mapFrom(const SDL_Palette* from) {
-        SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
-        SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
-        bool read = all != nullptr && frame != nullptr;
-        if (read) {
-            SDL_SetColors(all, from->colors, 0, from->ncolors);
-            SDL_SetColors(frame, palette_.data(), 0, 256);
-            for (int i = 0; i < 256; ++i)
-                static_cast<Uint8*>(all->pixels)[i] = static_cast<Uint8>(i);
-            read = SDL_BlitSurface(all, nullptr, frame, nullptr) == 0;
-            for (int i = 0; read && i < 256; ++i)
-                entries_[i] = static_cast<Uint8*>(frame->pixels)[i];
-        }
-        SDL_FreeSurface(all);
-        SDL_FreeSurface(frame);
-        mapped_ = read;
-        return read;
-    }
-
-    GradientPalette palette_;
-    std::array<Uint8, 256> entries_{};
-    bool mapped_ = false;
-};
-
 ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const PreviewOptions& options,
-                   const std::vector<char32_t>& provided, FramePalette& frame) {
+                   const std::vector<char32_t>& provided) {
     ChartBlock chart;
     chart.block = block;
     chart.cell = {TTF_FontHeight(font) / 2, TTF_FontHeight(font)};
@@ -100,7 +53,6 @@ ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const PreviewOptio
         chart.provided += assigned && has;
         SDL_Surface* image =
             assigned && has ? heldImage(renderAlone(font, options, code)) : nullptr;
-        if (image != nullptr && !options.solid) frame.adopt(image);  // a solid one keeps its key
         chart.images.push_back(image);
         chart.shades.push_back(image != nullptr ? 0
                                : !assigned      ? kUnassignedShade
@@ -144,9 +96,8 @@ int runGrid(const PreviewOptions& options) {
     const std::string names =
         oneLine(TTF_FontFaceFamilyName(font)) + " " + oneLine(TTF_FontFaceStyleName(font));
     std::vector<ChartBlock> charts;
-    FramePalette frame(options);
     for (const UnicodeBlock* block : blocks) {
-        charts.push_back(chartOf(block, font, options, provided, frame));
+        charts.push_back(chartOf(block, font, options, provided));
         printReportText(headingOf(charts.back()) + "\n");
     }
     closeViewFont();

@@ -11,6 +11,7 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 SDL_Surface* heldImage(SDL_Surface* image) {
@@ -84,6 +85,66 @@ std::string viewCaption(TTF_Font* small, const std::string& names, const char* f
     return fittedCaption(small, names + ", " + fileName(fontPath), width);
 }
 
+namespace {
+
+// The frame's palette entry of each entry of an image's palette, as SDL's own
+// blit maps them (read off one blit of all 256), so that the images can be
+// drawn with the frame's palette: SDL then builds no nearest-colour map for
+// each of thousands of them, which took most of a large grid's time.
+class FramePalette {
+  public:
+    explicit FramePalette(const PreviewOptions& options)
+        : palette_(buildGradientPalette(options.foreground, options.background)) {}
+
+    // image's pixels in the frame's entries, and the frame's palette; an
+    // image with a colour key (a solid one) keeps its own.
+    void adopt(SDL_Surface* image) {
+        const SDL_Palette* own = image->format->palette;
+        if (image->format->BitsPerPixel != 8 || own == nullptr || (image->flags & SDL_SRCCOLORKEY))
+            return;
+        const bool same = mapped_ && own->ncolors == mappedCount_ &&
+                          std::memcmp(own->colors, mappedColors_.data(),
+                                      static_cast<size_t>(own->ncolors) * sizeof(SDL_Color)) == 0;
+        if (!same && !mapFrom(own)) return;
+        for (int y = 0; y < image->h; ++y) {
+            Uint8* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
+            for (int x = 0; x < image->w; ++x) row[x] = entries_[row[x]];
+        }
+        SDL_SetColors(image, palette_.data(), 0, 256);
+    }
+
+  private:
+    bool mapFrom(const SDL_Palette* from) {
+        if (from->ncolors > 256) return false;
+        mappedCount_ = from->ncolors;
+        std::copy(from->colors, from->colors + from->ncolors, mappedColors_.begin());
+        SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
+        SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
+        bool read = all != nullptr && frame != nullptr;
+        if (read) {
+            SDL_SetColors(all, from->colors, 0, from->ncolors);
+            SDL_SetColors(frame, palette_.data(), 0, 256);
+            for (int i = 0; i < 256; ++i)
+                static_cast<Uint8*>(all->pixels)[i] = static_cast<Uint8>(i);
+            read = SDL_BlitSurface(all, nullptr, frame, nullptr) == 0;
+            for (int i = 0; read && i < 256; ++i)
+                entries_[i] = static_cast<Uint8*>(frame->pixels)[i];
+        }
+        SDL_FreeSurface(all);
+        SDL_FreeSurface(frame);
+        mapped_ = read;
+        return read;
+    }
+
+    GradientPalette palette_;
+    std::array<SDL_Color, 256> mappedColors_{};  // the palette entries_ maps from
+    int mappedCount_ = 0;
+    std::array<Uint8, 256> entries_{};
+    bool mapped_ = false;
+};
+
+}  // namespace
+
 int showView(const PreviewOptions& options, const char* view, int width, int height,
              const std::vector<PlacedFill>& fills, const std::vector<PlacedImage>& images) {
     if (!frameFits(width, height))
@@ -122,7 +183,9 @@ int showView(const PreviewOptions& options, const char* view, int width, int hei
         SDL_Rect area = fill.area;
         SDL_FillRect(target, &area, fill.entry);
     }
+    FramePalette frame(options);
     for (const PlacedImage& placed : images) {
+        frame.adopt(placed.image);
         SDL_Rect where = {static_cast<Sint16>(placed.at.x), static_cast<Sint16>(placed.at.y),
                           static_cast<Uint16>(placed.image->w),
                           static_cast<Uint16>(placed.image->h)};

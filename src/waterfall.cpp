@@ -20,6 +20,7 @@ namespace {
 
 // One line of the waterfall, its images held by the run until it ends.
 struct Line {
+    std::string labelWords;        // the size, or a strike's pixel height
     SDL_Surface* label = nullptr;  // null when it could not be drawn
     SDL_Surface* text = nullptr;
 };
@@ -78,24 +79,23 @@ int runWaterfall(const PreviewOptions& options) {
             break;
         }
         printReportLine(TTF_FontHeight(font), text->h);
-        const std::string label =
-            outlines ? std::to_string(size) + " pt" : std::to_string(TTF_FontHeight(font)) + " px";
-        closeViewFont();
         Line line;
+        line.labelWords =
+            outlines ? std::to_string(size) + " pt" : std::to_string(TTF_FontHeight(font)) + " px";
         line.text = text;
-        TTF_Font* small = openLabelFont(options);
-        if (small != nullptr) {
-            line.label = heldImage(renderLabel(small, options, label));
-            closeViewFont();
-        }
+        closeViewFont();
         lines.push_back(line);
     }
-    // The frame's size from the lines, then the caption fitted to it.
+    // The labels and the caption in one opening of the labels' font, after
+    // the last size's font is closed; the frame's size from the lines, then
+    // the caption fitted to it.
+    TTF_Font* small = openLabelFont(options);
     std::vector<WaterfallLine> sized;
-    for (const Line& l : lines)
+    for (Line& l : lines) {
+        if (small != nullptr) l.label = heldImage(renderLabel(small, options, l.labelWords));
         sized.push_back({{l.label != nullptr ? l.label->w : 0, l.label != nullptr ? l.label->h : 0},
                          {l.text->w, l.text->h}});
-    TTF_Font* small = openLabelFont(options);
+    }
     SDL_Surface* caption = nullptr;
     ImageSize captionSize = {0, small != nullptr ? TTF_FontHeight(small) : 0};
     if (small != nullptr) {

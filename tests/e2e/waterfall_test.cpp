@@ -170,7 +170,7 @@ TEST(Waterfall, LadderEndsAtTheFirstSizeTheLibraryCannotDraw) {
     }
 }
 
-// Ctrl-C or a SIGTERM during the ladder (here while its third size's font
+// Ctrl-C or a SIGTERM during the ladder (here while its second size's font
 // opens) ends the run by the signal, the image not written, as -o says.
 TEST(Waterfall, SignalDuringTheLadderEndsTheRunByIt) {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -178,7 +178,7 @@ TEST(Waterfall, SignalDuringTheLadderEndsTheRunByIt) {
         TempDir dir;
         ChildProcess app(Dump(dir, {"-waterfall", kFont, "72"})
                              .making({"-o", "x.png"})
-                             .raising("TTF_OpenFontIndexRW:3", signal)
+                             .raising("TTF_OpenFontIndexRW:2", signal)
                              .options());
         app.wait(std::chrono::seconds(60));
         EXPECT_FALSE(app.hung());
