@@ -105,25 +105,6 @@ TEST(FontInfo, FacesAndNamesAreFreeTypesOwn) {
     }
 }
 
-// The codes of fontTools' best cmap that map to a glyph (not .notdef): those
-// up to U+FFFF, or those above it.
-std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool aboveFfff = false) {
-    const RunResult r = runFontTools(
-        "import sys\n"
-        "from fontTools.ttLib import TTFont\n"
-        "font = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]), lazy=True)\n"
-        "above = sys.argv[3] == '1'\n"
-        "notdef = font.getGlyphOrder()[0]\n"
-        "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
-        "    if (code > 0xFFFF) == above and name != notdef: print(code)\n",
-        {path, std::to_string(face), aboveFfff ? "1" : "0"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<char32_t> codes;
-    std::istringstream in(r.out);
-    for (unsigned code; in >> code;) codes.push_back(code);
-    return codes;
-}
-
 TEST(FontInfo, CoverageAndMissingCharactersAreTheBestCmaps) {
     SKIP_IF_MISSING(whyNoFontTools(), missingInfoFonts());
     // Latin, Latin-1, a euro sign, a check mark, a CJK ideograph, Devanagari

@@ -138,6 +138,29 @@ TEST(Grid, HeadingsCountAsInfoAndEachCharacterIsDrawnAloneInCodeOrder) {
     }
 }
 
+// The headings' counts are fontTools' best cmap's, for sfnt faces whose map
+// the library uses: the codes it maps to a glyph that Unicode assigns.
+TEST(Grid, HeadingsAreFontToolsBestCmapsCounts) {
+    SKIP_IF_MISSING(whyNoFontTools(), missingFonts({"otf"}));
+    TempDir dir;
+    for (const std::string& path : {kFont, fontFile("otf")}) {
+        const std::vector<char32_t> codes = bestCmapCodes(path, 0);
+        for (const char* name : {"Latin-1 Supplement", "Cyrillic", "Greek and Coptic"}) {
+            SCOPED_TRACE(path + " " + name);
+            const UnicodeBlock* block = blockNamed(name);
+            ASSERT_NE(block, nullptr);
+            int provided = 0;
+            for (const char32_t code : codes)
+                provided += code >= block->first && code <= block->last && isAssigned(code);
+            const RunResult r =
+                Dump(dir, {"-grid", name, path, "12"}).making({"-o", "g.png"}).run();
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, std::string(name) + ": " + std::to_string(provided) + " of " +
+                                 std::to_string(block->assigned) + "\n");
+        }
+    }
+}
+
 TEST(Grid, CodesWithoutACharacterAreShadedAndAllIsEveryBlockTheFaceHas) {
     TempDir dir;
     // Greek leaves codes unassigned; DejaVu lacks some combining marks.

@@ -3,6 +3,10 @@
 #include "needs.h"
 #include "processes.h"
 
+#include <gtest/gtest.h>
+
+#include <sstream>
+
 namespace {
 
 const char* const kPython = "/usr/bin/python3";
@@ -36,3 +40,20 @@ RunResult makeCollection(const std::vector<std::string>& faces, const std::strin
 
 TwoFaceCollection::TwoFaceCollection()
     : path_(dir_ / "two.ttc"), made_(makeCollection({SANS_FONT, SERIF_BOLD_FONT}, path_)) {}
+
+std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool aboveFfff) {
+    const RunResult r = runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "font = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]), lazy=True)\n"
+        "above = sys.argv[3] == '1'\n"
+        "notdef = font.getGlyphOrder()[0]\n"
+        "for code, name in sorted((font.getBestCmap() or {}).items()):\n"
+        "    if (code > 0xFFFF) == above and name != notdef: print(code)\n",
+        {path, std::to_string(face), aboveFfff ? "1" : "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<char32_t> codes;
+    std::istringstream in(r.out);
+    for (unsigned code; in >> code;) codes.push_back(code);
+    return codes;
+}

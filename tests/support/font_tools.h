@@ -30,3 +30,7 @@ class TwoFaceCollection {
     std::string path_;
     RunResult made_;
 };
+
+// The codes of fontTools' best cmap of the face that map to a glyph (not
+// .notdef), sorted: those up to U+FFFF, or those above it.
+std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool aboveFfff = false);
