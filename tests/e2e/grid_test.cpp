@@ -184,4 +184,18 @@ TEST(Grid, CodesWithoutACharacterAreShadedAndAllIsEveryBlockTheFaceHas) {
     EXPECT_EQ(readPng(dir / "all.png").error, "");
 }
 
+// A chart taller than SDL's rectangles address is refused before it is drawn:
+// the CJK ideographs' 1,312 rows at 28 pt.
+TEST(Grid, ChartBeyondWhatSdlAddressesIsRefused) {
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    TempDir dir;
+    const RunResult r =
+        Dump(dir, {"-grid", "U+4E00", fontFile("collection"), "28"}).making({"-o", "g.png"}).run();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("Couldn't compose grid: [0-9]+x[0-9]+ is larger than 32767x32767\n")))
+        << r.err;
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+}
+
 }  // namespace

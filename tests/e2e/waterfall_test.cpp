@@ -210,4 +210,26 @@ TEST(Waterfall, FirstSizeFailsAsAPreviewAtItDoes) {
     }
 }
 
+// The caption names the face and the file, shortened in the middle where it
+// would not fit the lines' width: a file name of 240 characters leaves the
+// frame as wide as a short one does.
+TEST(Waterfall, LongFileNameIsShortenedNotWideningTheFrame) {
+    TempDir dir;
+    const std::string longName = std::string(236, 'n') + ".ttf";
+    writeFile(dir / "f.ttf", readFile(kFont));
+    writeFile(dir / longName, readFile(kFont));
+    int widths[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const RunResult r = Dump(dir, {"-waterfall", dir / (i == 0 ? "f.ttf" : longName), "36"})
+                                .making({"-o", "x.png"})
+                                .run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        const DecodedImage frame = readPng(dir / "x.png");
+        ASSERT_EQ(frame.error, "");
+        widths[i] = frame.width;
+    }
+    EXPECT_GT(widths[0], 640);  // the lines set it
+    EXPECT_EQ(widths[1], widths[0]);
+}
+
 }  // namespace
