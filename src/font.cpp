@@ -141,11 +141,19 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
              error.c_str());
     }
     runResources().font = font;
+    applyFontOptions(font, options);
+    return font;
+}
+
+void applyFontOptions(TTF_Font* font, const PreviewOptions& options) {
     TTF_SetFontStyle(font, options.style);
     TTF_SetFontOutline(font, options.outline);
     TTF_SetFontKerning(font, options.kerning);
     TTF_SetFontHinting(font, options.hinting);
-    return font;
+}
+
+std::string faceName(TTF_Font* font) {
+    return oneLine(TTF_FontFaceFamilyName(font)) + " " + oneLine(TTF_FontFaceStyleName(font));
 }
 
 FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started) {
@@ -167,6 +175,17 @@ FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started) {
             : FT_New_Face(r.freetype, options.fontPath, options.faceIndex, &r.face);
     if (opened != 0) r.face = nullptr;
     return opened;
+}
+
+FT_Face requireFreeTypeFace(const PreviewOptions& options) {
+    bool started = false;
+    const FT_Error error = openFreeTypeFace(options, started);
+    if (!started) fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
+    if (error != 0) {
+        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
+             options.fontPath, error);
+    }
+    return runResources().face;
 }
 
 bool checksStrokes(const PreviewOptions& options) {

@@ -27,10 +27,20 @@ TTF_Font* openFontFace(const char* path, int size, long index);
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);
 
+// The run's style, outline, kerning and hinting, applied to font.
+void applyFontOptions(TTF_Font* font, const PreviewOptions& options);
+
+// "<family> <style>" of font, each as one line of plain text.
+std::string faceName(TTF_Font* font);
+
 // Starts FreeType and opens the run's face with it, from the run's mapping of the
 // file where there is one; each a run resource the moment it is held. Returns
 // 0, else FT_Init_FreeType's error (started then false) or the face's.
 FT_Error openFreeTypeFace(const PreviewOptions& options, bool& started);
+
+// openFreeTypeFace, ending the run with status 2 and a line saying so when
+// FreeType does not start or refuses the face; for the runs that need its facts.
+FT_Face requireFreeTypeFace(const PreviewOptions& options);
 
 // Whether an outline run needs FreeType's look at its strokes: a shaded text's
 // anti-aliased rasterizer is the one that refuses them (the solid text's does

@@ -29,17 +29,13 @@ void addFact(std::string& facts, const std::string& key, const std::string& valu
     facts += key + ": " + value + "\n";
 }
 
-std::string nameOf(TTF_Font* font) {
-    return oneLine(TTF_FontFaceFamilyName(font)) + " " + oneLine(TTF_FontFaceStyleName(font));
-}
-
 // "face <n>: <family> <style>" for each face of the file; the open face is
 // read from font, every other opened and closed again.
 void addFaces(std::string& facts, const InfoSource& s) {
     for (long i = 0; i < faceCount(s.font); ++i) {
         const std::string key = "face " + std::to_string(i);
         if (i == s.options.faceIndex) {
-            addFact(facts, key, nameOf(s.font));
+            addFact(facts, key, faceName(s.font));
             continue;
         }
         TTF_Font* face = openFontFace(s.options.fontPath, s.options.pointSize, i);
@@ -47,7 +43,7 @@ void addFaces(std::string& facts, const InfoSource& s) {
             addFact(facts, key, "not opened: " + oneLine(SDL_GetError()));
             continue;
         }
-        addFact(facts, key, nameOf(face));
+        addFact(facts, key, faceName(face));
         TTF_CloseFont(face);
     }
 }
@@ -116,18 +112,6 @@ const InfoKeyRow kInfoKeys[] = {
      nullptr},
 };
 
-// FreeType's own reading of the open face.
-FT_Face openInfoFace(const PreviewOptions& options) {
-    bool started = false;
-    const FT_Error error = openFreeTypeFace(options, started);
-    if (!started) fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
-    if (error != 0) {
-        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
-             options.fontPath, error);
-    }
-    return runResources().face;
-}
-
 }  // namespace
 
 long faceCount(TTF_Font* font) {
@@ -147,7 +131,7 @@ const std::vector<InfoKey>& infoKeys() {
 std::string fontFactsText(TTF_Font* font, const PreviewOptions& options) {
     // Read first: a text that cannot be read ends the run before anything is printed.
     InfoSource source{font, options, {}, {}, {}, {}, sampleTextCharacters(options)};
-    FT_Face face = openInfoFace(options);
+    FT_Face face = requireFreeTypeFace(options);
     source.facts = faceFacts(runResources().freetype, face);
     source.drawn = libraryCharacters(face);
     source.above = charactersAboveBmp(face);

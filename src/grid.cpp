@@ -5,7 +5,6 @@
 #include "font_facts.h"
 #include "shutdown.h"
 #include "standard_streams.h"
-#include "text_encoding.h"
 #include "text_layout.h"
 #include "unicode_coverage.h"
 #include "view.h"
@@ -70,22 +69,12 @@ std::string headingOf(const ChartBlock& c) {
            std::to_string(c.block->assigned);
 }
 
-ImageSize sizeOf(const SDL_Surface* image) {
-    return image != nullptr ? ImageSize{image->w, image->h} : ImageSize{};
-}
-
 }  // namespace
 
 int runGrid(const PreviewOptions& options) {
     readFontFile(options.fontPath);
     TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
-    bool started = false;
-    const FT_Error error = openFreeTypeFace(options, started);
-    if (!started) fail(kStatusFailed, "Couldn't read the font's facts: FreeType would not start\n");
-    if (error != 0)
-        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
-             options.fontPath, error);
-    const std::vector<char32_t> provided = libraryCharacters(runResources().face);
+    const std::vector<char32_t> provided = libraryCharacters(requireFreeTypeFace(options));
     std::vector<const UnicodeBlock*> blocks;
     if (std::strcmp(options.gridBlock, "all") == 0) {
         for (const BlockCoverage& c : blockCoverage(provided))
@@ -93,8 +82,7 @@ int runGrid(const PreviewOptions& options) {
     } else {
         blocks.push_back(blockNamed(options.gridBlock));  // the parser took only those it names
     }
-    const std::string names =
-        oneLine(TTF_FontFaceFamilyName(font)) + " " + oneLine(TTF_FontFaceStyleName(font));
+    const std::string names = faceName(font);
     std::vector<ChartBlock> charts;
     for (const UnicodeBlock* block : blocks) {
         charts.push_back(chartOf(block, font, options, provided));
@@ -142,15 +130,12 @@ int runGrid(const PreviewOptions& options) {
         rowHeads.push_back(heads);
         sizes.push_back(size);
     }
-    SDL_Surface* caption = nullptr;
-    ImageSize captionSize = {0, small != nullptr ? TTF_FontHeight(small) : 0};
-    if (small != nullptr) {
-        const GridLayout bare = layoutGrid(captionSize, sizes);
-        caption = heldImage(renderLabel(
-            small, options, viewCaption(small, names, options.fontPath, bare.width - 8)));
-        closeViewFont();
-        captionSize = sizeOf(caption);
-    }
+    // Room for the caption's line even where it could not be drawn.
+    const int captionHeight = small != nullptr ? TTF_FontHeight(small) : 0;
+    SDL_Surface* caption = renderViewCaption(small, options, names, layoutGrid({}, sizes).width);
+    closeViewFont();
+    const ImageSize captionSize =
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionHeight};
     const GridLayout layout = layoutGrid(captionSize, sizes);
 
     std::vector<PlacedImage> placed;

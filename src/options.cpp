@@ -155,6 +155,10 @@ const OptionRow kOptionTable[] = {
      Usage::OwnForm, "<block> [options] <font> [ptsize]"},
 };
 
+// -grid's value, as both its rejections say: one the parser refuses, and a
+// name that no block has.
+constexpr const char* kGridBlockWanted = "a block name, U+XXXX or all";
+
 // What an option's value must be, for the line that rejects another.
 std::string valueWanted(const OptionRow& row) {
     switch (row.action) {
@@ -162,7 +166,7 @@ std::string valueWanted(const OptionRow& row) {
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
-        case Action::Grid: return "a block name, U+XXXX or all";
+        case Action::Grid: return kGridBlockWanted;
         case Action::Output: return "a file name ending in " + imageEndings(", ", " or ");
         case Action::Fg:
         case Action::Bg: return "three whole numbers joined by commas";
@@ -284,8 +288,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
         const UnicodeBlock* block = blockNamed(options.gridBlock);
         if (block == nullptr)
             return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
-                                    "-grid", "a block name, U+XXXX or all",
-                                    oneLine(options.gridBlock).c_str()));
+                                    "-grid", kGridBlockWanted, oneLine(options.gridBlock).c_str()));
         if (block->first > 0xFFFF)
             return reject(formatted(
                 "Couldn't read the command line: -grid draws only blocks up to U+FFFF, not %s\n",

@@ -7,25 +7,19 @@
 #include "shutdown.h"
 #include "standard_streams.h"
 
-#include <array>
-#include <cerrno>
-#include <csetjmp>
-#include <cstring>
 #include <string>
 
-namespace {}  // namespace
-
-int writePreviewImage(TTF_Font* font, const PreviewOptions& options) {
-    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 8, 0, 0, 0, 0);
+SDL_Surface* createImageFrame(const PreviewOptions& options, int width, int height) {
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
     if (frame == nullptr) {
         reportNotWritten(options.outputPath, SDL_GetError());
         shutdownAndExit(kStatusFailed);
     }
     runResources().frame = frame;
-    paintBackground(options, frame);
-    drawCaption(font, options, frame);
-    SDL_Surface* text = renderReportedText(font, options);
-    drawCentred(text, frame);
+    return frame;
+}
+
+int writeImageFrame(SDL_Surface* frame, const PreviewOptions& options) {
     // Said before the file is written, so that a lost report line leaves no file.
     flushReportLine();
     MemoryFile file;
@@ -34,4 +28,13 @@ int writePreviewImage(TTF_Font* font, const PreviewOptions& options) {
     return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true)
                ? kStatusOk
                : kStatusFailed;
+}
+
+int writePreviewImage(TTF_Font* font, const PreviewOptions& options) {
+    SDL_Surface* frame = createImageFrame(options, 640, 480);
+    paintBackground(options, frame);
+    drawCaption(font, options, frame);
+    SDL_Surface* text = renderReportedText(font, options);
+    drawCentred(text, frame);
+    return writeImageFrame(frame, options);
 }

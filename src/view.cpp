@@ -2,12 +2,10 @@
 
 #include "display.h"
 #include "event_loop.h"
-#include "file_output.h"
 #include "font.h"
-#include "image_encoders.h"
+#include "preview_image.h"
 #include "screen.h"
 #include "shutdown.h"
-#include "standard_streams.h"
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -22,10 +20,7 @@ SDL_Surface* heldImage(SDL_Surface* image) {
 TTF_Font* openViewFont(const PreviewOptions& options, int size) {
     TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
     if (font == nullptr) return nullptr;
-    TTF_SetFontStyle(font, options.style);
-    TTF_SetFontOutline(font, options.outline);
-    TTF_SetFontKerning(font, options.kerning);
-    TTF_SetFontHinting(font, options.hinting);
+    applyFontOptions(font, options);
     runResources().font = font;
     return font;
 }
@@ -38,6 +33,7 @@ TTF_Font* openLabelFont(const PreviewOptions& options) {
 }
 
 void closeViewFont() {
+    if (runResources().font == nullptr) return;  // none opened
     TTF_CloseFont(runResources().font);
     runResources().font = nullptr;
 }
@@ -80,11 +76,17 @@ std::string fileName(const char* path) {
 
 }  // namespace
 
-std::string viewCaption(TTF_Font* small, const std::string& names, const char* fontPath,
-                        int width) {
-    return fittedCaption(small, names + ", " + fileName(fontPath), width);
+SDL_Surface* renderViewCaption(TTF_Font* small, const PreviewOptions& options,
+                               const std::string& names, int width) {
+    if (small == nullptr) return nullptr;
+    const std::string caption =
+        fittedCaption(small, names + ", " + fileName(options.fontPath), width - 8);
+    return heldImage(renderLabel(small, options, caption));
 }
 
+ImageSize sizeOf(const SDL_Surface* image) {
+    return image != nullptr ? ImageSize{image->w, image->h} : ImageSize{};
+}
 namespace {
 
 // The frame's palette entry of each entry of an image's palette, as SDL's own
@@ -152,12 +154,7 @@ int showView(const PreviewOptions& options, const char* view, int width, int hei
              height, kMaxFrameSide, kMaxFrameSide);
     SDL_Surface* target = nullptr;
     if (options.outputPath != nullptr) {
-        target = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
-        if (target == nullptr) {
-            reportNotWritten(options.outputPath, SDL_GetError());
-            shutdownAndExit(kStatusFailed);
-        }
-        runResources().frame = target;
+        target = createImageFrame(options, width, height);
     } else {
         // The window no larger than the screen; -o writes what it cuts.
         const SDL_VideoInfo* screen = SDL_GetVideoInfo();
@@ -198,11 +195,5 @@ int showView(const PreviewOptions& options, const char* view, int width, int hei
         SDL_UpdateRect(target, 0, 0, 0, 0);
         runEventLoop(target, nullptr);
     }
-    flushReportLine();
-    MemoryFile file;
-    std::string reason;
-    const bool encoded = encodeImage(target, options.outputFormat, file, reason);
-    return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true)
-               ? kStatusOk
-               : kStatusFailed;
+    return writeImageFrame(target, options);
 }

@@ -32,9 +32,14 @@ void closeViewFont();
 // UTF-8 words as a label (shaded, or solid with -solid); null when not drawn.
 SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const std::string& words);
 
-// "<family> <style>, <file name>", shortened in the middle with an ellipsis
-// until small's width of it fits width; never cut at the edge.
-std::string viewCaption(TTF_Font* small, const std::string& names, const char* fontPath, int width);
+// "<family> <style>, <file name>" in the labels' font, shortened in the
+// middle with an ellipsis to fit a frame of width; never cut at the edge.
+// Held; null when small is or it cannot be drawn.
+SDL_Surface* renderViewCaption(TTF_Font* small, const PreviewOptions& options,
+                               const std::string& names, int width);
+
+// An image's size; none for null.
+ImageSize sizeOf(const SDL_Surface* image);
 
 struct PlacedImage {
     SDL_Surface* image;

@@ -8,7 +8,6 @@
 #include "sample_text.h"
 #include "shutdown.h"
 #include "standard_streams.h"
-#include "text_encoding.h"
 #include "view.h"
 
 #include <cerrno>
@@ -65,9 +64,7 @@ int runWaterfall(const PreviewOptions& options) {
         if (font == nullptr) {
             why = SDL_GetError();
         } else {
-            if (first)
-                names = oneLine(TTF_FontFaceFamilyName(font)) + " " +
-                        oneLine(TTF_FontFaceStyleName(font));
+            if (first) names = faceName(font);
             text = heldImage(renderTextImage(font, sized, why));
         }
         if (text == nullptr && first)
@@ -93,18 +90,15 @@ int runWaterfall(const PreviewOptions& options) {
     std::vector<WaterfallLine> sized;
     for (Line& l : lines) {
         if (small != nullptr) l.label = heldImage(renderLabel(small, options, l.labelWords));
-        sized.push_back({{l.label != nullptr ? l.label->w : 0, l.label != nullptr ? l.label->h : 0},
-                         {l.text->w, l.text->h}});
+        sized.push_back({sizeOf(l.label), sizeOf(l.text)});
     }
-    SDL_Surface* caption = nullptr;
-    ImageSize captionSize = {0, small != nullptr ? TTF_FontHeight(small) : 0};
-    if (small != nullptr) {
-        const WaterfallLayout bare = layoutWaterfall(captionSize, sized);
-        caption = heldImage(renderLabel(
-            small, options, viewCaption(small, names, options.fontPath, bare.width - 8)));
-        closeViewFont();
-        if (caption != nullptr) captionSize = {caption->w, caption->h};
-    }
+    // Room for the caption's line even where it could not be drawn.
+    const int captionHeight = small != nullptr ? TTF_FontHeight(small) : 0;
+    SDL_Surface* caption =
+        renderViewCaption(small, options, names, layoutWaterfall({}, sized).width);
+    closeViewFont();
+    const ImageSize captionSize =
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionHeight};
     const WaterfallLayout layout = layoutWaterfall(captionSize, sized);
     std::vector<PlacedImage> placed;
     if (caption != nullptr) placed.push_back({caption, layout.caption});
