@@ -1,8 +1,13 @@
 #include "composition.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+
+// A frame's side as large as it is, so that a refusal says its true size;
+// past what an int holds, that.
+int sideOf(long long v) { return static_cast<int>(std::min<long long>(v, INT_MAX)); }
 
 constexpr int kLadder[] = {8,  9,  10, 11, 12, 14, 16, 18, 21,  24,  28,
                            32, 36, 42, 48, 56, 64, 72, 96, 128, 192, 256};
@@ -39,11 +44,8 @@ WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLi
         y += std::max(line.label.height, line.text.height);
     }
     y += kMargin;
-    const auto clamp = [](long long v) {
-        return static_cast<int>(std::min<long long>(v, 2LL * kMaxFrameSide + 2));
-    };
-    layout.width = std::max(kMinFrameWidth, clamp(right));
-    layout.height = std::max(kMinFrameHeight, clamp(y));
+    layout.width = std::max(kMinFrameWidth, sideOf(right));
+    layout.height = std::max(kMinFrameHeight, sideOf(y));
     return layout;
 }
 
@@ -77,11 +79,8 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
         right = std::max(right, cellsX + 16LL * stepX + kMargin);
         layout.blocks.push_back(places);
     }
-    const auto clamp = [](long long v) {
-        return static_cast<int>(std::min<long long>(v, 2LL * kMaxFrameSide + 2));
-    };
-    layout.width = std::max(kMinFrameWidth, clamp(right));
-    layout.height = std::max(kMinFrameHeight, clamp(y));
+    layout.width = std::max(kMinFrameWidth, sideOf(right));
+    layout.height = std::max(kMinFrameHeight, sideOf(y));
     return layout;
 }
 

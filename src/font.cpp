@@ -114,14 +114,16 @@ long facesIn(const char* path, int size) {
 
 }  // namespace
 
+void requireLoadablePointSize(const PreviewOptions& options) {
+    if (!pointSizeLoads(options.pointSize)) {
+        fail(kStatusFailed, "Couldn't load %d pt font from %s: point size must be %d to %d\n",
+             options.pointSize, options.fontPath, kMinPointSize, kMaxPointSize);
+    }
+}
+
 TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     const int size = options.pointSize;
-    // The library computes size * 64 in an int and reads outside a bitmap
-    // font's size table for negative sizes, so such sizes never reach it.
-    if (size < kMinPointSize || size > kMaxPointSize) {
-        fail(kStatusFailed, "Couldn't load %d pt font from %s: point size must be %d to %d\n", size,
-             options.fontPath, kMinPointSize, kMaxPointSize);
-    }
+    requireLoadablePointSize(options);
     endIfInterrupted(options);
     TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.

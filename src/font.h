@@ -10,6 +10,14 @@
 constexpr int kMinPointSize = 1;
 constexpr int kMaxPointSize = 65535;
 
+// The library computes size * 64 in an int and reads outside a bitmap font's
+// size table for negative sizes, so no other size may reach it.
+constexpr bool pointSizeLoads(int size) { return size >= kMinPointSize && size <= kMaxPointSize; }
+
+// Ends the run with status 2 and the open's message when the run's point size
+// is one the library cannot take; before anything is drawn.
+void requireLoadablePointSize(const PreviewOptions& options);
+
 // The largest font file mapped into memory; a larger one the library reads itself.
 constexpr long long kMaxFontFileInMemory = 1LL << 30;
 

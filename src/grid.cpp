@@ -17,20 +17,29 @@
 
 namespace {
 
-// One block of the chart: its codes' images (null where a shade stands) and shades.
+// One block of the chart: its codes' states, measured; the images rendered
+// only as the frame is drawn.
 struct ChartBlock {
     const UnicodeBlock* block;
     int provided = 0;
-    std::vector<SDL_Surface*> images;  // one a code, from the block's first
-    std::vector<Uint8> shades;         // 0 where the image stands
+    std::vector<Uint8> shades;  // one a code, from the block's first; 0 where it is drawn
     ImageSize cell;
 };
 
-// The character alone as the 16-bit renderer draws it; null where it cannot
-// be (zero width, refused by the drawing guard or the stroke check).
+// Whether the character alone can be drawn by the 16-bit renderer, and its
+// image's size then: not where it has zero width, or the drawing guard or the
+// stroke check refuses it.
+bool measureAlone(TTF_Font* font, const PreviewOptions& options, char32_t code, ImageSize& size) {
+    const Uint16 units[] = {static_cast<Uint16>(code), 0};
+    if (!unitsStayInImage(font, units) || !outlinedTextDraws(units, options)) return false;
+    return TTF_SizeUNICODE(font, units, &size.width, &size.height) == 0 && size.width > 0 &&
+           size.height > 0;
+}
+
+// The character alone, as measureAlone judged it drawable; null where the
+// library still fails or gives an empty image.
 SDL_Surface* renderAlone(TTF_Font* font, const PreviewOptions& options, char32_t code) {
     const Uint16 units[] = {static_cast<Uint16>(code), 0};
-    if (!unitsStayInImage(font, units) || !outlinedTextDraws(units, options)) return nullptr;
     SDL_Surface* image = options.solid ? TTF_RenderUNICODE_Solid(font, units, options.foreground)
                                        : TTF_RenderUNICODE_Shaded(font, units, options.foreground,
                                                                   options.background);
@@ -45,21 +54,22 @@ ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const PreviewOptio
                    const std::vector<char32_t>& provided) {
     ChartBlock chart;
     chart.block = block;
-    chart.cell = {TTF_FontHeight(font) / 2, TTF_FontHeight(font)};
+    // Damaged metrics can make the font's height negative: a cell keeps a pixel.
+    const int height = std::max(1, TTF_FontHeight(font));
+    chart.cell = {std::max(1, height / 2), height};
     for (char32_t code = block->first; code <= block->last; ++code) {
         const bool assigned = isAssigned(code);
         const bool has = std::binary_search(provided.begin(), provided.end(), code);
         chart.provided += assigned && has;
-        SDL_Surface* image =
-            assigned && has ? heldImage(renderAlone(font, options, code)) : nullptr;
-        chart.images.push_back(image);
-        chart.shades.push_back(image != nullptr ? 0
-                               : !assigned      ? kUnassignedShade
-                               : !has           ? kMissingShade
-                                                : kUndrawableShade);
-        if (image != nullptr)
-            chart.cell = {std::max(chart.cell.width, image->w),
-                          std::max(chart.cell.height, image->h)};
+        ImageSize size;
+        const bool drawn = assigned && has && measureAlone(font, options, code, size);
+        chart.shades.push_back(drawn       ? 0
+                               : !assigned ? kUnassignedShade
+                               : !has      ? kMissingShade
+                                           : kUndrawableShade);
+        if (drawn)
+            chart.cell = {std::max(chart.cell.width, size.width),
+                          std::max(chart.cell.height, size.height)};
     }
     return chart;
 }
@@ -88,9 +98,9 @@ int runGrid(const PreviewOptions& options) {
         charts.push_back(chartOf(block, font, options, provided));
         printReportText(headingOf(charts.back()) + "\n");
     }
-    closeViewFont();
 
-    // The heads and the caption in the labels' font, after the run's is closed.
+    // The heads and the caption in the labels' font, open beside the run's,
+    // which renders the cells as the frame is drawn.
     TTF_Font* small = openLabelFont(options);
     std::vector<SDL_Surface*> columnHeads(16, nullptr);
     std::vector<SDL_Surface*> headings;
@@ -131,15 +141,16 @@ int runGrid(const PreviewOptions& options) {
         sizes.push_back(size);
     }
     // Room for the caption's line even where it could not be drawn.
-    const int captionHeight = small != nullptr ? TTF_FontHeight(small) : 0;
     SDL_Surface* caption = renderViewCaption(small, options, names, layoutGrid({}, sizes).width);
-    closeViewFont();
     const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionHeight};
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight(small)};
+    closeLabelFont();
     const GridLayout layout = layoutGrid(captionSize, sizes);
+    refuseOversizedFrame("grid", layout.width, layout.height);
 
     std::vector<PlacedImage> placed;
     std::vector<PlacedFill> fills;
+    std::vector<RenderedImage> cells;
     if (caption != nullptr) placed.push_back({caption, layout.caption});
     for (size_t b = 0; b < charts.size(); ++b) {
         const ChartBlock& c = charts[b];
@@ -153,19 +164,25 @@ int runGrid(const PreviewOptions& options) {
         }
         for (size_t row = 0; row < rowHeads[b].size(); ++row)
             if (rowHeads[b][row] != nullptr) placed.push_back({rowHeads[b][row], at.rowHeads[row]});
-        for (size_t i = 0; i < c.images.size(); ++i) {
+        for (size_t i = 0; i < c.shades.size(); ++i) {
             const int x = at.firstCell.x + static_cast<int>(i % 16) * at.cellStepX;
             const int y = at.firstCell.y + static_cast<int>(i / 16) * at.cellStepY;
-            if (c.images[i] != nullptr) {
-                // Centred in its cell, as the charts draw their glyphs.
-                placed.push_back({c.images[i], {x + (at.cellStepX - 1 - c.images[i]->w) / 2, y}});
-            } else {
-                fills.push_back(
-                    {{static_cast<Sint16>(x), static_cast<Sint16>(y),
-                      static_cast<Uint16>(at.cellStepX - 1), static_cast<Uint16>(c.cell.height)},
-                     c.shades[i]});
+            const PlacedFill cellFill = {
+                {static_cast<Sint16>(x), static_cast<Sint16>(y),
+                 static_cast<Uint16>(at.cellStepX - 1), static_cast<Uint16>(c.cell.height)},
+                c.shades[i]};
+            if (c.shades[i] != 0) {
+                fills.push_back(cellFill);
+                continue;
             }
+            // Centred in its cell, as the charts draw their glyphs; shaded as
+            // undrawable where the library fails after all.
+            const char32_t code = c.block->first + static_cast<char32_t>(i);
+            cells.push_back({[font, &options, code] { return renderAlone(font, options, code); },
+                             {x, y},
+                             at.cellStepX - 1,
+                             {cellFill.area, kUndrawableShade}});
         }
     }
-    return showView(options, "grid", layout.width, layout.height, fills, placed);
+    return showView(options, "grid", layout.width, layout.height, fills, placed, cells);
 }

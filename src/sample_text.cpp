@@ -103,18 +103,35 @@ std::vector<Uint16> sampleTextUnits(const PreviewOptions& options) {
     return readText(options, sampleTextFor(options), unicode);
 }
 
+namespace {
+
+// Why the library would fail to draw units, judged before any render; empty
+// when it would not.
+std::string refusalBeforeRender(TTF_Font* font, const PreviewOptions& options,
+                                const std::vector<Uint16>& units) {
+    if (!unitsStayInImage(font, units.data())) return "a glyph would be drawn outside the image";
+    if (!outlinedTextDraws(units.data(), options)) return kGlyphNotRendered;
+    return "";
+}
+
+int sizeText(TTF_Font* font, const PreviewOptions& o, const char* text, const UnicodeBuffer& units,
+             int& w, int& h) {
+    switch (o.encoding) {
+        case TextEncoding::Latin1: return TTF_SizeText(font, text, &w, &h);
+        case TextEncoding::Utf8: return TTF_SizeUTF8(font, text, &w, &h);
+        case TextEncoding::Unicode: return TTF_SizeUNICODE(font, units.data(), &w, &h);
+    }
+    return -1;
+}
+
+}  // namespace
+
 SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why) {
     const char* text = sampleTextFor(options);
     UnicodeBuffer unicode{};
     const std::vector<Uint16> units = readText(options, text, unicode);
-    if (!unitsStayInImage(font, units.data())) {
-        why = "a glyph would be drawn outside the image";
-        return nullptr;
-    }
-    if (!outlinedTextDraws(units.data(), options)) {
-        why = kGlyphNotRendered;
-        return nullptr;
-    }
+    why = refusalBeforeRender(font, options, units);
+    if (!why.empty()) return nullptr;
     SDL_Surface* image = renderText(font, options, text, unicode);
     if (image == nullptr) {
         why = SDL_GetError();
@@ -126,6 +143,31 @@ SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std:
         return nullptr;
     }
     return image;
+}
+
+ImageSize measureTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why) {
+    const char* text = sampleTextFor(options);
+    UnicodeBuffer unicode{};
+    const std::vector<Uint16> units = readText(options, text, unicode);
+    why = refusalBeforeRender(font, options, units);
+    if (!why.empty()) return {};
+    int w = 0, h = 0;
+    if (sizeText(font, options, text, unicode, w, h) != 0) {
+        why = SDL_GetError();
+        return {};
+    }
+    // The renderers refuse an empty line in these words.
+    if (w <= 0 || h <= 0) why = "Text has zero width";
+    // And SDL an image wider or taller than it takes, in its own words: asked
+    // of a row and of a column, which cost as many bytes.
+    for (const ImageSize probe : {ImageSize{w, 1}, ImageSize{1, h}}) {
+        if (!why.empty()) break;
+        SDL_Surface* image =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, probe.width, probe.height, 8, 0, 0, 0, 0);
+        if (image == nullptr) why = SDL_GetError();
+        SDL_FreeSurface(image);
+    }
+    return why.empty() ? ImageSize{w, h} : ImageSize{};
 }
 
 void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options) {

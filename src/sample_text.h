@@ -1,5 +1,6 @@
 #pragma once
 
+#include "composition.h"
 #include "options.h"
 #include "text_encoding.h"
 
@@ -46,6 +47,12 @@ SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options);
 // empty image); the caller frees it. Ends the run with status 1 when the text
 // cannot be read.
 SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
+
+// The size renderTextImage's image would have (the library's own measure of
+// the text), judged without rendering; none with why where the text is
+// refused before a render or cannot be measured. Ends the run with status 1
+// when the text cannot be read.
+ImageSize measureTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
 
 // Draws the image centred and opaque on target; a failed blit ends the run
 // with status 2.

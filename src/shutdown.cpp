@@ -61,6 +61,7 @@ void shutdownAndExit(int status) {
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
     if (r.font != nullptr) TTF_CloseFont(r.font);
+    if (r.labelFont != nullptr) TTF_CloseFont(r.labelFont);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it

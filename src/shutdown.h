@@ -23,6 +23,7 @@ struct RunResources {
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
     TTF_Font* font = nullptr;
+    TTF_Font* labelFont = nullptr;            // a view's labels and caption, beside the run's font
     SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
     SDL_Surface* frame = nullptr;             // -o's image of the first frame
     std::vector<SDL_Surface*> viewImages;     // a view's rendered lines, labels and caption
@@ -41,10 +42,10 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the literal.
 #define reportLibraryError(format) report(format, SDL_GetError())
 
-// Frees -o's frame, the stamp and a view's images, closes the font, FreeType's face and library and
-// unmaps the font file, stops the font library, closes the window watch, stops SDL,
-// in that order and only what is held; then ends the process with status, or by
-// the signal that interrupted the run.
+// Frees -o's frame, the stamp and a view's images, closes the fonts, FreeType's face and library
+// and unmaps the font file, stops the font library, closes the window watch, stops SDL, in that
+// order and only what is held; then ends the process with status, or by the signal that interrupted
+// the run.
 [[noreturn]] void shutdownAndExit(int status);
 
 // report, then shutdownAndExit(status).

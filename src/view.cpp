@@ -2,15 +2,20 @@
 
 #include "display.h"
 #include "event_loop.h"
+#include "file_output.h"
 #include "font.h"
+#include "interruption.h"
 #include "preview_image.h"
 #include "screen.h"
 #include "shutdown.h"
 #include "text_encoding.h"
+#include "text_layout.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 SDL_Surface* heldImage(SDL_Surface* image) {
     if (image != nullptr) runResources().viewImages.push_back(image);
@@ -18,6 +23,10 @@ SDL_Surface* heldImage(SDL_Surface* image) {
 }
 
 TTF_Font* openViewFont(const PreviewOptions& options, int size) {
+    if (!pointSizeLoads(size)) {
+        SDL_SetError("point size must be %d to %d", kMinPointSize, kMaxPointSize);
+        return nullptr;
+    }
     TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
     if (font == nullptr) return nullptr;
     applyFontOptions(font, options);
@@ -29,7 +38,11 @@ TTF_Font* openLabelFont(const PreviewOptions& options) {
     PreviewOptions plain = options;
     plain.style = 0;
     plain.outline = 0;
-    return openViewFont(plain, kLabelPointSize);
+    TTF_Font* font = openFontFace(plain.fontPath, kLabelPointSize, plain.faceIndex);
+    if (font == nullptr) return nullptr;
+    applyFontOptions(font, plain);
+    runResources().labelFont = font;
+    return font;
 }
 
 void closeViewFont() {
@@ -38,10 +51,36 @@ void closeViewFont() {
     runResources().font = nullptr;
 }
 
+void closeLabelFont() {
+    if (runResources().labelFont == nullptr) return;
+    TTF_CloseFont(runResources().labelFont);
+    runResources().labelFont = nullptr;
+}
+
 SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const std::string& words) {
-    return options.solid ? TTF_RenderUTF8_Solid(small, words.c_str(), options.foreground)
-                         : TTF_RenderUTF8_Shaded(small, words.c_str(), options.foreground,
-                                                 options.background);
+    // The face under test letters the labels: damaged metrics would make the
+    // library write outside the label's image, as they would the text's.
+    std::vector<Uint16> units;
+    const std::optional<std::vector<char32_t>> codes = utf8CodePoints(words.c_str());
+    for (const char32_t code : codes.value_or(std::vector<char32_t>{}))
+        units.push_back(code <= 0xFFFF ? static_cast<Uint16>(code) : 0xFFFD);
+    units.push_back(0);
+    if (!unitsStayInImage(small, units.data())) {
+        static bool said = false;
+        if (!said)
+            report(
+                "Warning: Couldn't draw a label in this face: a glyph would be drawn outside "
+                "the image; such labels are left out\n");
+        said = true;
+        return nullptr;
+    }
+    return options.solid ? TTF_RenderUNICODE_Solid(small, units.data(), options.foreground)
+                         : TTF_RenderUNICODE_Shaded(small, units.data(), options.foreground,
+                                                    options.background);
+}
+
+int captionLineHeight(TTF_Font* small) {
+    return small != nullptr ? std::max(0, TTF_FontHeight(small)) : 0;
 }
 
 namespace {
@@ -147,11 +186,34 @@ class FramePalette {
 
 }  // namespace
 
-int showView(const PreviewOptions& options, const char* view, int width, int height,
-             const std::vector<PlacedFill>& fills, const std::vector<PlacedImage>& images) {
+void refuseOversizedFrame(const char* view, int width, int height) {
     if (!frameFits(width, height))
         fail(kStatusFailed, "Couldn't compose %s: %dx%d is larger than %dx%d\n", view, width,
              height, kMaxFrameSide, kMaxFrameSide);
+}
+
+namespace {
+
+void blitPlaced(SDL_Surface* image, Place at, SDL_Surface* target) {
+    SDL_Rect where = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y),
+                      static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
+    if (SDL_BlitSurface(image, nullptr, target, &where) < 0) {
+        reportLibraryError("Couldn't blit text to display: %s\n");
+        shutdownAndExit(kStatusFailed);
+    }
+}
+
+void fillPlaced(const PlacedFill& fill, SDL_Surface* target) {
+    SDL_Rect area = fill.area;
+    SDL_FillRect(target, &area, fill.entry);
+}
+
+}  // namespace
+
+int showView(const PreviewOptions& options, const char* view, int width, int height,
+             const std::vector<PlacedFill>& fills, const std::vector<PlacedImage>& images,
+             const std::vector<RenderedImage>& rendered) {
+    refuseOversizedFrame(view, width, height);
     SDL_Surface* target = nullptr;
     if (options.outputPath != nullptr) {
         target = createImageFrame(options, width, height);
@@ -176,20 +238,30 @@ int showView(const PreviewOptions& options, const char* view, int width, int hei
         }
     }
     paintBackground(options, target);
-    for (const PlacedFill& fill : fills) {
-        SDL_Rect area = fill.area;
-        SDL_FillRect(target, &area, fill.entry);
-    }
+    for (const PlacedFill& fill : fills) fillPlaced(fill, target);
     FramePalette frame(options);
     for (const PlacedImage& placed : images) {
         frame.adopt(placed.image);
-        SDL_Rect where = {static_cast<Sint16>(placed.at.x), static_cast<Sint16>(placed.at.y),
-                          static_cast<Uint16>(placed.image->w),
-                          static_cast<Uint16>(placed.image->h)};
-        if (SDL_BlitSurface(placed.image, nullptr, target, &where) < 0) {
-            reportLibraryError("Couldn't blit text to display: %s\n");
-            shutdownAndExit(kStatusFailed);
+        blitPlaced(placed.image, placed.at, target);
+    }
+    for (const RenderedImage& r : rendered) {
+        // A signal between two images ends the run by it (an image then is
+        // not written, as -o says).
+        if (pendingInterruption() != 0 && options.outputPath != nullptr)
+            reportNotWritten(options.outputPath, std::strerror(EINTR));
+        endPreviewIfInterrupted();
+        SDL_Surface* image = r.render();
+        if (image == nullptr) {
+            if (r.otherwise.area.w > 0 && r.otherwise.area.h > 0) fillPlaced(r.otherwise, target);
+            continue;
         }
+        // Held while drawn, so that a failed blit's end frees it too.
+        heldImage(image);
+        frame.adopt(image);
+        const Place at = {r.centreIn > 0 ? r.at.x + (r.centreIn - image->w) / 2 : r.at.x, r.at.y};
+        blitPlaced(image, at, target);
+        runResources().viewImages.pop_back();
+        SDL_FreeSurface(image);
     }
     if (options.outputPath == nullptr) {
         SDL_UpdateRect(target, 0, 0, 0, 0);

@@ -17,16 +17,19 @@
 
 namespace {
 
-// One line of the waterfall, its images held by the run until it ends.
+// One line of the waterfall, measured; its text rendered only as the frame is drawn.
 struct Line {
+    int size = 0;
     std::string labelWords;        // the size, or a strike's pixel height
     SDL_Surface* label = nullptr;  // null when it could not be drawn
-    SDL_Surface* text = nullptr;
+    ImageSize text;
 };
 
 }  // namespace
 
 int runWaterfall(const PreviewOptions& options) {
+    // Every rung is at most the point size: refused as a preview would be.
+    requireLoadablePointSize(options);
     // FreeType tells a face without outlines: its lines are its strikes,
     // labelled with their pixel heights.
     readFontFile(options.fontPath);
@@ -46,8 +49,11 @@ int runWaterfall(const PreviewOptions& options) {
         sizes.clear();
         for (int strike = 1; strike < strikes; ++strike) sizes.push_back(strike);
     }
+    // Each size measured first, so that a frame SDL cannot hold is refused
+    // before any line is rendered.
     std::vector<Line> lines;
     std::string names;
+    std::string ended;  // why the ladder ended early, said once the frame is sure
     for (const int size : sizes) {
         // A signal between two sizes ends the run by it, without the rest of
         // the ladder (an image then is not written, as -o says).
@@ -60,51 +66,71 @@ int runWaterfall(const PreviewOptions& options) {
         // The first size fails as a preview at it would; a later one ends the ladder.
         TTF_Font* font = first ? openConfiguredFont(sized) : openViewFont(sized, size);
         std::string why;
-        SDL_Surface* text = nullptr;
+        ImageSize text;
         if (font == nullptr) {
             why = SDL_GetError();
         } else {
             if (first) names = faceName(font);
-            text = heldImage(renderTextImage(font, sized, why));
+            text = measureTextImage(font, sized, why);
         }
-        if (text == nullptr && first)
-            fail(kStatusFailed, "Couldn't render text: %s\n", why.c_str());
-        if (text == nullptr) {
-            if (font != nullptr) closeViewFont();
-            report("Couldn't render text at %d pt: %s; the waterfall ends at %d pt\n", size,
-                   why.c_str(), sizes[lines.size() - 1]);
+        if (!why.empty() && first) fail(kStatusFailed, "Couldn't render text: %s\n", why.c_str());
+        if (!why.empty()) {
+            closeViewFont();
+            ended = formatted("Couldn't render text at %d pt: %s; the waterfall ends at %d pt\n",
+                              size, why.c_str(), lines.back().size);
             break;
         }
-        printReportLine(TTF_FontHeight(font), text->h);
+        printReportLine(TTF_FontHeight(font), text.height);
         Line line;
+        line.size = size;
         line.labelWords =
             outlines ? std::to_string(size) + " pt" : std::to_string(TTF_FontHeight(font)) + " px";
         line.text = text;
         closeViewFont();
         lines.push_back(line);
     }
-    // The labels and the caption in one opening of the labels' font, after
-    // the last size's font is closed; the frame's size from the lines, then
-    // the caption fitted to it.
+    // The labels and the caption in one opening of the labels' font; the
+    // frame's size from the lines, then the caption fitted to it.
     TTF_Font* small = openLabelFont(options);
-    std::vector<WaterfallLine> sized;
+    std::vector<WaterfallLine> measured;
     for (Line& l : lines) {
         if (small != nullptr) l.label = heldImage(renderLabel(small, options, l.labelWords));
-        sized.push_back({sizeOf(l.label), sizeOf(l.text)});
+        measured.push_back({sizeOf(l.label), l.text});
     }
     // Room for the caption's line even where it could not be drawn.
-    const int captionHeight = small != nullptr ? TTF_FontHeight(small) : 0;
     SDL_Surface* caption =
-        renderViewCaption(small, options, names, layoutWaterfall({}, sized).width);
-    closeViewFont();
+        renderViewCaption(small, options, names, layoutWaterfall({}, measured).width);
     const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionHeight};
-    const WaterfallLayout layout = layoutWaterfall(captionSize, sized);
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight(small)};
+    closeLabelFont();
+    const WaterfallLayout layout = layoutWaterfall(captionSize, measured);
+    // One failure, one line: a frame refused says only that.
+    refuseOversizedFrame("waterfall", layout.width, layout.height);
+    if (!ended.empty()) report("%s", ended.c_str());
     std::vector<PlacedImage> placed;
     if (caption != nullptr) placed.push_back({caption, layout.caption});
+    std::vector<RenderedImage> texts;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].label != nullptr) placed.push_back({lines[i].label, layout.labels[i]});
-        placed.push_back({lines[i].text, layout.texts[i]});
+        // Each line's font open only while its text is rendered; it was
+        // measured and judged at that size already.
+        const int size = lines[i].size;
+        texts.push_back({[&options, size]() -> SDL_Surface* {
+                             PreviewOptions sized = options;
+                             sized.pointSize = size;
+                             TTF_Font* font = openViewFont(sized, size);
+                             std::string why = font == nullptr ? SDL_GetError() : "";
+                             SDL_Surface* image =
+                                 font != nullptr ? renderTextImage(font, sized, why) : nullptr;
+                             closeViewFont();
+                             if (image == nullptr)
+                                 report(
+                                     "Couldn't render text at %d pt: %s; its line is left "
+                                     "empty\n",
+                                     size, why.c_str());
+                             return image;
+                         },
+                         layout.texts[i]});
     }
-    return showView(options, "waterfall", layout.width, layout.height, {}, placed);
+    return showView(options, "waterfall", layout.width, layout.height, {}, placed, texts);
 }

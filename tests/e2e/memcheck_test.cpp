@@ -91,6 +91,35 @@ TEST_F(Memcheck, GridImageIsClean) {
     EXPECT_EQ(app.err(), "");
 }
 
+// Fonts made to break the views: a glyph far outside its box in the caption's
+// family name, and a negative height; their texts and labels are refused, not
+// drawn outside their images.
+TEST_F(Memcheck, ViewsOfDamagedFontsAreClean) {
+    SKIP_IF_MISSING(missingValgrind(), whyNoFontTools());
+    TempDir dir;
+    struct Case {
+        CraftedDamage damage;
+        std::vector<std::string> view;
+        int status;
+    };
+    for (const Case& c : {Case{CraftedDamage::GlyphFarOutsideItsBox, {"-waterfall"}, 0},
+                          {CraftedDamage::GlyphFarOutsideItsBox, {"-grid", "cyrillic"}, 0},
+                          {CraftedDamage::FlippedHhea, {"-grid", "cyrillic"}, 0},
+                          {CraftedDamage::FlippedHhea, {"-waterfall"}, 2}}) {
+        const std::string font = dir / ("d" + std::to_string(static_cast<int>(c.damage)) + ".ttf");
+        const RunResult made = makeCraftedFont(c.damage, font);
+        ASSERT_EQ(made.status, 0) << made.err;
+        std::vector<std::string> args = c.view;
+        for (const std::string& word : {std::string("-o"), dir / "v.png", font, std::string("18")})
+            args.push_back(word);
+        if (c.view[0] == "-waterfall") args.push_back("xyz");
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ChildProcess app(underMemcheck(fontglanceRun(args, "")));
+        EXPECT_EQ(app.wait(seconds(120)), c.status) << app.err();
+        EXPECT_FALSE(app.hung());
+    }
+}
+
 TEST_F(Memcheck, PreviewWithClicksAndKeyIsClean) {
     SKIP_IF_MISSING(missingValgrind(), missingXServer());
     XServer x;

@@ -415,9 +415,12 @@ TEST_F(Preview, WindowIsTitledBeforeItIsMapped) {
 }
 
 // SDL 2 would draw the 8-bit window through OpenGL; the program asks for its
-// software renderer unless the user chose one. The pixels are the same.
+// software renderer unless the user chose one. The pixels are the same. On
+// classic SDL no X server cures the skip, so that is said first.
+NEEDS_NAMED_IN_BODY(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise);
 TEST_F(Preview, Sdl2RendersInSoftwareUnlessTheUserChoosesOtherwise) {
     if (!onSdl12Compat()) GTEST_SKIP() << "classic SDL 1.2 has no renderer to choose";
+    SKIP_IF_MISSING(missingXServer());
     XServer x;
     Frame first;
     for (const bool userChoosesOpenGl : {false, true}) {

@@ -57,3 +57,33 @@ std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool abov
     for (unsigned code; in >> code;) codes.push_back(code);
     return codes;
 }
+
+RunResult makeCraftedFont(CraftedDamage damage, const std::string& path) {
+    const char* kind = damage == CraftedDamage::GlyphFarOutsideItsBox ? "far"
+                       : damage == CraftedDamage::FlippedHhea         ? "flipped"
+                                                                      : "em16";
+    return runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "from fontTools import subset\n"
+        "kind, source, out = sys.argv[1:4]\n"
+        "font = TTFont(source)\n"
+        "options = subset.Options()\n"
+        "options.name_IDs = ['*']\n"
+        "subsetter = subset.Subsetter(options)\n"
+        "subsetter.populate(unicodes=list(range(0x20, 0x7F)) + list(range(0x400, 0x500)))\n"
+        "subsetter.subset(font)\n"
+        "if kind == 'far':\n"
+        "    glyf = font['glyf']\n"
+        "    glyph = glyf['a']\n"
+        "    glyph.coordinates.translate((-19877, 1500))\n"
+        "    glyph.recalcBounds(glyf)\n"
+        "    font['hmtx']['a'] = (font['hmtx']['a'][0], glyph.xMin)\n"
+        "elif kind == 'flipped':\n"
+        "    hhea = font['hhea']\n"
+        "    hhea.ascent, hhea.descent = hhea.descent, hhea.ascent\n"
+        "else:\n"
+        "    font['head'].unitsPerEm = 16\n"
+        "font.save(out)\n",
+        {kind, SANS_FONT, path});
+}

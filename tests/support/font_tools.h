@@ -34,3 +34,14 @@ class TwoFaceCollection {
 // The codes of fontTools' best cmap of the face that map to a glyph (not
 // .notdef), sorted: those up to U+FFFF, or those above it.
 std::vector<char32_t> bestCmapCodes(const std::string& path, int face, bool aboveFfff = false);
+
+// Damaged copies of DejaVu Sans (its Basic Latin and Cyrillic), made with
+// fontTools as a hostile user would: the kinds of damage a view must survive.
+enum class CraftedDamage {
+    GlyphFarOutsideItsBox,  // 'a' moved 19,877 units left and 1,500 up
+    FlippedHhea,            // hhea's ascent and descent swapped: a negative height
+    UnitsPerEm16,           // the head's unitsPerEm 16, the outlines kept: huge glyphs
+};
+
+// Writes the damaged font to path; the run of fontTools that made it.
+RunResult makeCraftedFont(CraftedDamage damage, const std::string& path);
