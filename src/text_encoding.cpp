@@ -175,6 +175,18 @@ std::string formatted(const char* format, ...) {
     return text;
 }
 
+namespace {
+
+// The bidirectional controls, and the line and paragraph separators: a name
+// holding one would reorder the line a terminal shows around it (a file's
+// extension turned round), or break it.
+bool isBidiControl(char32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || code == 0x2028 || code == 0x2029 ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
 std::string oneLine(const char* text) {
     std::string line;
     if (text == nullptr) return line;
@@ -182,7 +194,7 @@ std::string oneLine(const char* text) {
     char32_t code = 0;
     for (int length = 0; *p != 0; p += length) {
         length = decodeUtf8(p, code);
-        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || isBidiControl(code);
         if (length == 0 || control) {
             line += '?';
             length = length == 0 ? 1 : length;

@@ -54,6 +54,8 @@ std::string formattedList(const char* format, va_list args);
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...);
 
 // text as one line of plain text for a message or a listing: C0 and C1
-// controls, DEL (a line end, an escape sequence, a CSI) and each byte that is
-// not part of well-formed UTF-8 become '?'.
+// controls, DEL (a line end, an escape sequence, a CSI), the bidirectional
+// controls (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069), the line
+// and paragraph separators (U+2028, U+2029) and each
+// byte that is not part of well-formed UTF-8 become '?'.
 std::string oneLine(const char* text);

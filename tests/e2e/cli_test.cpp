@@ -203,11 +203,12 @@ TEST(FontLoad, UnusableFilesAndSizesEndWithTheLoadMessage) {
 
 // A font path is the user's, or a downloaded file's, name: an escape sequence,
 // a C1 control or a line end in it must not reach the terminal or split a
-// message, in the program's words or in the library's that repeat it.
+// message, in the program's words or in the library's that repeat it, and a
+// bidirectional control (U+202E) must not turn the line round.
 TEST(FontLoad, PathsInMessagesAreOneLineOfPlainText) {
     TempDir dir;
-    const std::string evil = dir / "a\nb\x1b[2J\xc2\x9b\xff.ttf";
-    const std::string shown = dir / "a?b?[2J??.ttf";
+    const std::string evil = dir / "a\nb\x1b[2J\xc2\x9b\xff\xe2\x80\xaegpj.ttf";
+    const std::string shown = dir / "a?b?[2J???gpj.ttf";
     writeFile(evil, readFile(kFont));
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-dump", evil + ".missing"},
@@ -226,6 +227,9 @@ TEST(FontLoad, PathsInMessagesAreOneLineOfPlainText) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, err);
     }
+    const RunResult info = runToEnd(fontglanceRun({"-info", evil}, ""));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("file: " + shown + "\n"), std::string::npos) << info.out;
 }
 
 TEST(FontLoad, LargestAcceptedSizeOpens) {

@@ -76,8 +76,19 @@ TEST(OneLine, ControlsAndBytesOutsideUtf8BecomeQuestionMarks) {
         {"\xc0\xaf", "??"},       // overlong
         {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
          "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\x1f\x20", "? "},                         // the last C0 control, then a space
+        {"rlo\xe2\x80\xaegpj.ttf", "rlo?gpj.ttf"},  // U+202E reverses "jpg"
+        {"\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d",
+         "\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d"},                  // U+200B-U+200D stay
+        {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},  // U+2027 and U+202F stay
+        {"\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x81\xa5\xe2\x81\xaa"},  // U+2065, U+206A stay
+        {"\xd8\x9b\xd8\x9d", "\xd8\x9b\xd8\x9d"},                  // U+061B, U+061D stay
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(oneLine(text.c_str()), shown) << text;
+    // Each bidirectional control and separator, wherever it stands.
+    for (const char32_t control : {0x061Cu, 0x200Eu, 0x200Fu, 0x202Au, 0x202Bu, 0x202Cu, 0x202Du,
+                                   0x202Eu, 0x2028u, 0x2029u, 0x2066u, 0x2067u, 0x2068u, 0x2069u})
+        EXPECT_EQ(oneLine(("a" + utf8Of(control) + "b").c_str()), "a?b") << std::hex << control;
     EXPECT_EQ(oneLine(nullptr), "");
 }
 
