@@ -4,6 +4,8 @@
 #include "shutdown.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,24 +69,51 @@ int createHidden(int directory, std::string& name) {
     return -1;
 }
 
+std::string userName(uid_t uid) {
+    const passwd* user = getpwuid(uid);
+    return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+std::string groupName(gid_t gid) {
+    const group* g = getgrgid(gid);
+    return g != nullptr ? g->gr_name : std::to_string(gid);
+}
+
 // The new file gets what a regular file of that name has (mode, and owner and
-// group where the run may set them), else what creating it by name would give.
-// A file system without modes or owners refuses these, and the file is whole anyway.
-void takeOverAttributes(int fd, int directory, const std::string& name, mode_t mode) {
+// group where the run may set them, the group alone where the run belongs to
+// it, as cp keeps it), else what creating it by name would give. A file system
+// without modes or owners refuses these, and the file is whole anyway.
+// Returns what of the owner and group was not kept ("group root"), with
+// the system's reason in why; empty when nothing was lost.
+std::string takeOverAttributes(int fd, int directory, const std::string& name, mode_t mode,
+                               std::string& why) {
     struct stat old = {};
     if (fstatat(directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode)) {
         (void)fchmod(fd, mode);
-        return;
+        return "";
     }
-    // After the owner: a change of owner clears the set-id bits.
-    const bool owned = fchown(fd, old.st_uid, old.st_gid) == 0;
-    (void)fchmod(fd, old.st_mode & (owned ? 07777 : 0777));
+    struct stat now = {};
+    bool ownerKept = true, groupKept = true;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        why = std::strerror(errno);
+        if (fstat(fd, &now) != 0) now = old;  // cannot tell: nothing said
+        ownerKept = now.st_uid == old.st_uid;
+        groupKept = now.st_gid == old.st_gid || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    }
+    // After the owner: a change of owner clears the set-id bits, and each is
+    // kept only with the owner or group it lends.
+    const mode_t kept = 01777 | (ownerKept ? S_ISUID : 0) | (groupKept ? S_ISGID : 0);
+    (void)fchmod(fd, old.st_mode & kept);
+    std::string lost;
+    if (!ownerKept) lost = "owner " + userName(old.st_uid);
+    if (!groupKept) lost += (lost.empty() ? "group " : " and group ") + groupName(old.st_gid);
+    return lost;
 }
 
 }  // namespace
 
 int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
-                std::string& notRemoved, bool stopOnInterruption) {
+                std::string& notRemoved, bool stopOnInterruption, std::string* notKept) {
     // Beside the file, so that the rename stays on its file system; relative
     // to its directory, so that a path as long as the system takes is written.
     const size_t slash = path.rfind('/');
@@ -100,7 +129,8 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
         close(directory);
         return error;
     }
-    takeOverAttributes(fd, directory, name, mode);
+    std::string lostWhy;
+    const std::string lost = takeOverAttributes(fd, directory, name, mode, lostWhy);
     int error = writeAll(fd, bytes, length) ? 0 : errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && stopOnInterruption && pendingInterruption() != 0) error = EINTR;
@@ -108,21 +138,28 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
         error = errno;
     if (error != 0 && unlinkat(directory, temporary.c_str(), 0) != 0)
         notRemoved = prefix + temporary + ": " + std::strerror(errno);
+    if (error == 0 && notKept != nullptr && !lost.empty()) *notKept = lost + ": " + lostWhy;
     close(directory);
     return error;
 }
 
 bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
-                      const MemoryFile& file, mode_t mode, bool stopOnInterruption) {
-    std::string reason = encoded ? "" : encodeReason, notRemoved;
+                      const MemoryFile& file, mode_t mode, bool stopOnInterruption,
+                      bool sayNotKept) {
+    std::string reason = encoded ? "" : encodeReason, notRemoved, notKept;
     if (encoded) {
-        const int error =
-            replaceFile(path, file.bytes, file.size, mode, notRemoved, stopOnInterruption);
+        const int error = replaceFile(path, file.bytes, file.size, mode, notRemoved,
+                                      stopOnInterruption, sayNotKept ? &notKept : nullptr);
         if (error != 0) reason = std::strerror(error);
     }
     const bool written = encoded && reason.empty();
     if (!written) reportNotWritten(path, reason);
     if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
+    if (!notKept.empty()) {
+        const size_t colon = notKept.find(": ");
+        report("Warning: Couldn't keep the %s of %s: %s\n", notKept.substr(0, colon).c_str(),
+               path.c_str(), notKept.substr(colon + 2).c_str());
+    }
     return written;
 }
 

@@ -28,15 +28,21 @@ struct MemoryFile {
 // old file as it was. With stopOnInterruption, a signal that has arrived by
 // the time the bytes are written abandons the file (EINTR). Returns 0 or the
 // system's error number; when the temporary file cannot be removed after a
-// failure, notRemoved gets its name and the reason.
+// failure, notRemoved gets its name and the reason. The file replaced keeps
+// the old one's mode, owner and group where the run may set them; where it
+// was written without the owner or group, notKept (when given) gets which and
+// why ("group root: Operation not permitted").
 int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
-                std::string& notRemoved, bool stopOnInterruption = false);
+                std::string& notRemoved, bool stopOnInterruption = false,
+                std::string* notKept = nullptr);
 
 // Writes an encoded file through replaceFile, or, when the encoding failed
 // (encoded false), only reports it; reports each failure with the path and its
-// reason, and a temporary file left behind. True when written.
+// reason, and a temporary file left behind; with sayNotKept, warns of an owner
+// or group it could not keep. True when written.
 bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
-                      const MemoryFile& file, mode_t mode, bool stopOnInterruption);
+                      const MemoryFile& file, mode_t mode, bool stopOnInterruption,
+                      bool sayNotKept = false);
 
 // Says that path was not written, and why.
 void reportNotWritten(const std::string& path, const std::string& reason);

@@ -25,7 +25,7 @@ int writeImageFrame(SDL_Surface* frame, const PreviewOptions& options) {
     MemoryFile file;
     std::string reason;
     const bool encoded = encodeImage(frame, options.outputFormat, file, reason);
-    return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true)
+    return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true, true)
                ? kStatusOk
                : kStatusFailed;
 }

@@ -8,6 +8,7 @@
 #include "test_fonts.h"
 #include "text_encoding.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,20 +295,79 @@ TEST(PreviewImage, ShortWriteIsCompleted) {
     }
 }
 
-// Root writing over a user's file leaves it the user's, as sed -i does.
-TEST(PreviewImage, RootReplacingAUsersFileKeepsItsOwner) {
+// Root writing over a user's file leaves it the user's, as sed -i does, with
+// its set-id bits.
+TEST(PreviewImage, RootReplacingAUsersFileKeepsItsOwnerAndMode) {
     SKIP_IF_MISSING(geteuid() != 0 ? "root (giving a file to another user needs it)" : "");
-    TempDir dir;
-    writeFile(dir / "x.png", "old");
-    ASSERT_EQ(chmod((dir / "x.png").c_str(), 0600), 0);
-    ASSERT_EQ(chown((dir / "x.png").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(imageRun(dir, "x.png", {kFont}).run().status, 0);
-    struct stat st;
-    ASSERT_EQ(stat((dir / "x.png").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_gid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(readPng(dir / "x.png").error, "");
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    };
+    for (const Case& c :
+         {Case{65534, 65534, 0600}, {0, 0, 02644}, {0, 0, 04604}, {65534, 0, 06754}}) {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid) + " " +
+                     std::to_string(c.mode));
+        TempDir dir;
+        writeFile(dir / "x.png", "old");
+        ASSERT_EQ(chown((dir / "x.png").c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(chmod((dir / "x.png").c_str(), c.mode), 0);
+        const RunResult r = imageRun(dir, "x.png", {kFont}).run();
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        struct stat st;
+        ASSERT_EQ(stat((dir / "x.png").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(readPng(dir / "x.png").error, "");
+    }
+}
+
+// A user replacing a file of a group it is not in cannot keep that group: -o
+// says so in one line (the file written, the status 0); a group it is in is
+// kept silently, set-group-id bit and all; the dump's glyph files say nothing.
+TEST(PreviewImage, GroupThatCannotBeKeptIsSaid) {
+    SKIP_IF_MISSING(geteuid() != 0 ? "root (setpriv --reuid needs it)" : "");
+    const group* root = getgrgid(0);
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        gid_t gid;
+        mode_t mode;
+        gid_t after;
+        mode_t afterMode;
+        std::string err;
+    };
+    for (const Case& c : {Case{0, 0664, 65534, 0664,
+                               std::string("Warning: Couldn't keep the group ") + root->gr_name +
+                                   " of g4.png: Operation not permitted\n"},
+                          {0, 02664, 65534, 0664,
+                           std::string("Warning: Couldn't keep the group ") + root->gr_name +
+                               " of g4.png: Operation not permitted\n"},
+                          {65534, 02664, 65534, 02664, ""}}) {
+        SCOPED_TRACE(std::to_string(c.gid) + " " + std::to_string(c.mode));
+        TempDir dir, bin;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        writeFile(dir / "g4.png", "old");
+        ASSERT_EQ(chown((dir / "g4.png").c_str(), 65534, c.gid), 0);
+        ASSERT_EQ(chmod((dir / "g4.png").c_str(), c.mode), 0);
+        const RunResult r = runToEnd(asNobody(imageRun(dir, "g4.png", {kFont}).options(), bin));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        struct stat st;
+        ASSERT_EQ(stat((dir / "g4.png").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, c.after);
+        EXPECT_EQ(st.st_mode & 07777, c.afterMode);
+        EXPECT_EQ(readPng(dir / "g4.png").error, "");
+    }
+    TempDir dir, bin;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    writeFile(dir / "glyph-48.bmp", "old");
+    ASSERT_EQ(chown((dir / "glyph-48.bmp").c_str(), 65534, 0), 0);
+    const RunResult dump = runToEnd(asNobody(Dump(dir, {kFont}).options(), bin));
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
 }
 
 // Failures of the write itself, each with the old file kept whole and no
