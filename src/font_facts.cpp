@@ -78,9 +78,14 @@ FaceFacts faceFacts(FT_Library library, FT_Face face) {
     facts.revision = head != nullptr ? revisionText(head->Font_Revision) : "none";
     facts.glyphs = std::to_string(face->num_glyphs);
     facts.unitsPerEm = FT_IS_SCALABLE(face) ? std::to_string(face->units_per_EM) : "none";
-    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i)
-        facts.bitmapSizes += (i == 0 ? "" : " ") + std::to_string(face->available_sizes[i].height);
+    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& strike = face->available_sizes[i];
+        facts.bitmapSizes += (i == 0 ? "" : " ") + std::to_string(strike.height);
+        // 26.6 fixed point, rounded to the nearest whole pixel.
+        facts.bitmapPpem += (i == 0 ? "" : " ") + std::to_string((strike.y_ppem + 32) >> 6);
+    }
     if (facts.bitmapSizes.empty()) facts.bitmapSizes = "none";
+    if (facts.bitmapPpem.empty()) facts.bitmapPpem = "none";
     facts.axes = axesText(library, face);
     return facts;
 }

@@ -25,6 +25,7 @@ struct FaceFacts {
     std::string glyphs;
     std::string unitsPerEm;
     std::string bitmapSizes;  // each strike's height in pixels, space-separated
+    std::string bitmapPpem;   // each strike's pixels per em, rounded, space-separated
     std::string axes;         // "<tag> <min> <default> <max>", joined by ", "
 };
 FaceFacts faceFacts(FT_Library library, FT_Face face);

@@ -83,6 +83,7 @@ const InfoKeyRow kInfoKeys[] = {
     {{"glyphs"}, [](const InfoSource& s) { return s.facts.glyphs; }, nullptr},
     {{"units per em"}, [](const InfoSource& s) { return s.facts.unitsPerEm; }, nullptr},
     {{"bitmap sizes"}, [](const InfoSource& s) { return s.facts.bitmapSizes; }, nullptr},
+    {{"bitmap ppem"}, [](const InfoSource& s) { return s.facts.bitmapPpem; }, nullptr},
     {{"axes"}, [](const InfoSource& s) { return s.facts.axes; }, nullptr},
     {{"fixed width"},
      [](const InfoSource& s) {

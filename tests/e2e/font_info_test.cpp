@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <map>
 #include <regex>
@@ -219,6 +220,31 @@ std::string ftdumpField(const std::string& out, const std::string& field) {
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("\n *" + field + ": *([^\n]*)"))) return "none";
     return m[1] == "UNAVAILABLE" ? "none" : m[1].str();
+}
+
+// Each strike's height and its pixels per em, the size a designer names it
+// by, as ftdump's height and y_ppem rounded: fonts where they differ (a
+// 16-pixel strike of 24 ppem, colour emoji's 128 of 109) and where they do
+// not (terminus).
+TEST(FontInfo, BitmapSizesAndPpemAreFtdumpsHeightAndYPpem) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/ftdump", "freetype2-demos"),
+                    missingFonts({"sans", "pcf", "terminus", "small kana", "colour emoji"}));
+    for (const char* name : {"sans", "pcf", "terminus", "small kana", "colour emoji"}) {
+        const std::string path = fontFile(name);
+        SCOPED_TRACE(path);
+        const std::string dump = runCommand({"/usr/bin/ftdump", path}).out;
+        std::string ppems;
+        const std::regex ppem("\n *size [0-9.]+, x_ppem [0-9.]+, y_ppem ([0-9.]+)");
+        for (std::sregex_iterator m(dump.begin(), dump.end(), ppem), end; m != end; ++m)
+            ppems += (ppems.empty() ? "" : " ") + std::to_string(std::lround(std::stod((*m)[1])));
+        std::string heights;
+        const std::regex strike("\n *[0-9]+: height ([0-9]+), width");
+        for (std::sregex_iterator m(dump.begin(), dump.end(), strike), end; m != end; ++m)
+            heights += (heights.empty() ? "" : " ") + (*m)[1].str();
+        const Facts facts = factsOf(info({path}).out);
+        EXPECT_EQ(fact(facts, "bitmap ppem"), ppems.empty() ? "none" : ppems);
+        EXPECT_EQ(fact(facts, "bitmap sizes"), heights.empty() ? "none" : heights);
+    }
 }
 
 // The new keys as tools nobody here wrote read them: ftdump (PostScript name,
