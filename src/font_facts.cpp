@@ -101,6 +101,30 @@ void selectLibraryMap(FT_Face face) {
     }
 }
 
+bool glyphHoldsInk(FT_Face face, char32_t code) {
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0) return false;
+    if (FT_IS_SCALABLE(face)) {
+        // Unscaled and unhinted: the contours as the font stores them.
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) !=
+            0)
+            return false;
+        const FT_GlyphSlot g = face->glyph;
+        return g->format == FT_GLYPH_FORMAT_OUTLINE && g->outline.n_contours > 0;
+    }
+    if (face->num_fixed_sizes == 0 || FT_Select_Size(face, 0) != 0 ||
+        FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+        return false;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    for (unsigned row = 0; row < b.rows; ++row) {
+        const unsigned char* bytes = b.buffer + static_cast<long>(row) * b.pitch;
+        const unsigned length = b.pixel_mode == FT_PIXEL_MODE_MONO ? (b.width + 7) / 8 : b.width;
+        for (unsigned i = 0; i < length; ++i)
+            if (bytes[i] != 0) return true;
+    }
+    return false;
+}
+
 std::vector<char32_t> libraryCharacters(FT_Face face) {
     selectLibraryMap(face);
     return walk(face, 0, 0xFFFF);

@@ -35,6 +35,11 @@ FaceFacts faceFacts(FT_Library library, FT_Face face);
 // else FreeType's default.
 void selectLibraryMap(FT_Face face);
 
+// Whether code's glyph in the selected map has ink as the font holds it: an
+// outline with a contour, or a first strike's bitmap with a pixel set. False
+// for a code the map lacks and a glyph that does not load.
+bool glyphHoldsInk(FT_Face face, char32_t code);
+
 // The codes up to U+FFFF that the font library draws, in code order, from the
 // map it selects.
 std::vector<char32_t> libraryCharacters(FT_Face face);

@@ -28,6 +28,7 @@ struct PreviewOptions {
     bool waterfall = false;            // -waterfall: the text at each size of a ladder
     const char* gridBlock = nullptr;   // -grid's block (a name, U+XXXX or "all"); null when absent
     bool autoText = false;             // -autotext: the face's own text where it lacks the given
+    bool textChosen = false;           // -autotext chose the face's own text (not parsed)
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
     long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace

@@ -226,12 +226,21 @@ void chooseAutoText(PreviewOptions& options) {
     const std::vector<char32_t> provided = libraryCharacters(runResources().face);
     const std::vector<char32_t> text = sampleTextCharacters(options);
     if (missingCharacters(text, provided).empty()) return;
-    const std::vector<char32_t> own = autoText(provided);
-    if (own.empty()) return;
+    FT_Face face = runResources().face;
+    const std::vector<char32_t> own =
+        autoText(provided, [face](char32_t code) { return glyphHoldsInk(face, code); });
+    if (own.empty()) {
+        if (!charactersAboveBmp(face).empty())
+            report(
+                "-autotext: the face has no character below U+10000, which the font library "
+                "draws; the text is kept\n");
+        return;
+    }
     // UTF-8 of characters up to U+FFFF: the 16-bit renderer draws it as it is.
     static std::string chosen;
     chosen.clear();
     for (const char32_t code : own) chosen += utf8Of(code);
     options.textArg = chosen.c_str();
     options.encoding = TextEncoding::Utf8;
+    options.textChosen = true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -47,34 +48,73 @@ bool isTextCharacter(char32_t code) {
     return inRanges(std::begin(kTextRanges), std::end(kTextRanges), code);
 }
 
-std::vector<char32_t> autoText(const std::vector<char32_t>& provided) {
+bool isPrivateUse(char32_t code) {
+    return inRanges(std::begin(kPrivateUseRanges), std::end(kPrivateUseRanges), code);
+}
+
+bool isCompatibilityBlock(const UnicodeBlock& block) {
+    for (const char* name : kCompatibilityBlocks)
+        if (std::strcmp(block.name, name) == 0) return true;
+    return false;
+}
+
+namespace {
+
+// Up to kAutoTextLength of the provided codes from first to last that pass
+// keep, in code order.
+std::vector<char32_t> firstOf(const std::vector<char32_t>& provided, char32_t first, char32_t last,
+                              const std::function<bool(char32_t)>& keep) {
+    std::vector<char32_t> text;
+    const auto from = std::lower_bound(provided.begin(), provided.end(), first);
+    for (auto it = from; it != provided.end() && *it <= last && text.size() < kAutoTextLength; ++it)
+        if (keep(*it)) text.push_back(*it);
+    return text;
+}
+
+}  // namespace
+
+std::vector<char32_t> autoText(const std::vector<char32_t>& provided,
+                               const std::function<bool(char32_t)>& hasInk) {
     const auto has = [&](char32_t c) {
-        return std::binary_search(provided.begin(), provided.end(), c);
+        return std::binary_search(provided.begin(), provided.end(), c) && hasInk(c);
     };
     std::vector<char32_t> text;
     bool latin = true;
-    for (char32_t c = 'A'; c <= 'Z'; ++c) latin = latin && has(c) && has(c - 'A' + 'a');
+    for (char32_t c = 'A'; c <= 'Z' && latin; ++c) latin = has(c) && has(c - 'A' + 'a');
     if (latin) {
         for (char32_t c = 'A'; c <= 'Z'; ++c) text.push_back(c);
         for (char32_t c = 'a'; c <= 'z'; ++c) text.push_back(c);
         text.resize(kAutoTextLength);
         return text;
     }
-    const UnicodeBlock* best = nullptr;
-    int bestCount = 0;
-    for (const UnicodeBlock& b : unicodeBlocks()) {
-        if (b.first > 0xFFFF) break;
-        const auto from = std::lower_bound(provided.begin(), provided.end(), b.first);
-        const auto to = std::upper_bound(provided.begin(), provided.end(), b.last);
-        const int count = static_cast<int>(std::count_if(from, to, isTextCharacter));
-        if (count > bestCount) best = &b, bestCount = count;  // a tie keeps the lower
+    const auto inkedText = [&](char32_t c) { return isTextCharacter(c) && hasInk(c); };
+    // The ordinary blocks first: presentation and compatibility forms stand
+    // in only where no other block has a letter.
+    for (const bool compatibility : {false, true}) {
+        struct Ranked {
+            const UnicodeBlock* block;
+            int count;
+        };
+        std::vector<Ranked> ranked;
+        for (const UnicodeBlock& b : unicodeBlocks()) {
+            if (b.first > 0xFFFF) break;
+            if (isCompatibilityBlock(b) != compatibility) continue;
+            const auto from = std::lower_bound(provided.begin(), provided.end(), b.first);
+            const auto to = std::upper_bound(provided.begin(), provided.end(), b.last);
+            const int count = static_cast<int>(std::count_if(from, to, isTextCharacter));
+            if (count > 0) ranked.push_back({&b, count});
+        }
+        // The most first, the lower on a tie; a block whose letters all lack
+        // ink gives way to the next.
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
+        for (const Ranked& r : ranked) {
+            text = firstOf(provided, r.block->first, r.block->last, inkedText);
+            if (!text.empty()) return text;
+        }
     }
-    if (best == nullptr) return text;
-    const auto from = std::lower_bound(provided.begin(), provided.end(), best->first);
-    const auto to = std::upper_bound(provided.begin(), provided.end(), best->last);
-    for (auto it = from; it != to && text.size() < kAutoTextLength; ++it)
-        if (isTextCharacter(*it)) text.push_back(*it);
-    return text;
+    // An icon font: its private-use characters.
+    return firstOf(provided, 0, 0xFFFF, [&](char32_t c) { return isPrivateUse(c) && hasInk(c); });
 }
 
 bool isAssigned(char32_t code) {

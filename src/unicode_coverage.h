@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,26 @@ const UnicodeBlock* blockNamed(const char* name);
 // and P) up to U+FFFF.
 bool isTextCharacter(char32_t code);
 
+// Whether code is for private use (general category Co) up to U+FFFF.
+bool isPrivateUse(char32_t code);
+
+// The presentation-form and compatibility blocks: other blocks' letters in
+// other forms (an Arabic face's FB50... are its letters' shapes, their first
+// spacing vowel marks floating above the line).
+constexpr const char* kCompatibilityBlocks[] = {
+    "Alphabetic Presentation Forms", "Arabic Presentation Forms-A", "Arabic Presentation Forms-B",
+    "Halfwidth and Fullwidth Forms", "CJK Compatibility Ideographs"};
+bool isCompatibilityBlock(const UnicodeBlock& block);
+
 // How many characters -autotext's text takes at most.
 constexpr size_t kAutoTextLength = 32;
 
 // The face's own text for -autotext, from provided (the codes up to U+FFFF the
-// library draws, sorted): Basic Latin's A-Z and a-z where it has all 52, else
-// the letters, numbers and punctuation it has in the block where it has the
-// most of them (the lower block on a tie); the first kAutoTextLength of them
-// in code order. Empty when it has none.
-std::vector<char32_t> autoText(const std::vector<char32_t>& provided);
+// library draws, sorted) and only of characters hasInk says have ink: Basic
+// Latin's A-Z and a-z where it has all 52, else the letters, numbers and
+// punctuation it has in the block where it has the most of them (the lower
+// block on a tie; the next where none of them has ink), the compatibility
+// blocks only where no other block has any, else its private-use characters;
+// the first kAutoTextLength of them in code order. Empty when it has none.
+std::vector<char32_t> autoText(const std::vector<char32_t>& provided,
+                               const std::function<bool(char32_t)>& hasInk);

@@ -27,6 +27,9 @@ const std::vector<TestFont>& testFonts() {
         {"terminus", "/usr/share/fonts/opentype/terminus/terminus-normal.otb",
          "fonts-terminus-otb"},
         {"roman kana", "/usr/share/fonts/X11/misc/12x24rk.pcf.gz", "xfonts-base"},
+        // an icon font whose only letters have no contours
+        {"icons", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf",
+         "fonts-font-awesome"},
         // strikes whose pixels per em are not their heights
         {"small kana", "/usr/share/fonts/X11/misc/8x16rk.pcf.gz", "xfonts-base"},
         {"colour emoji", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",

@@ -113,37 +113,94 @@ TEST(BlockNamed, NamesAsInfoPrintsThemOrACodeTheyHold) {
         EXPECT_EQ(blockNamed(none), nullptr) << none;
 }
 
+std::vector<char32_t> range(char32_t first, char32_t last) {
+    std::vector<char32_t> codes;
+    for (char32_t c = first; c <= last; ++c) codes.push_back(c);
+    return codes;
+}
+
+std::vector<char32_t> sorted(std::vector<char32_t> codes) {
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+bool allInked(char32_t) { return true; }
+
 TEST(AutoText, TheFacesOwnLettersOfItsFullestBlock) {
-    auto range = [](char32_t first, char32_t last) {
-        std::vector<char32_t> codes;
-        for (char32_t c = first; c <= last; ++c) codes.push_back(c);
-        return codes;
-    };
-    auto sorted = [](std::vector<char32_t> codes) {
-        std::sort(codes.begin(), codes.end());
-        return codes;
-    };
     const std::string latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
     // All of Basic Latin's letters: those, whatever else the face has more of.
     std::vector<char32_t> ascii = range(0x20, 0x7E);
     std::vector<char32_t> withCjk = ascii;
     for (char32_t c : range(0x4E00, 0x4FFF)) withCjk.push_back(c);
-    EXPECT_EQ(autoText(sorted(withCjk)), std::vector<char32_t>(latin.begin(), latin.end()));
+    EXPECT_EQ(autoText(sorted(withCjk), allInked),
+              std::vector<char32_t>(latin.begin(), latin.end()));
     // Cyrillic alone: its first 32 letters in code order.
-    EXPECT_EQ(autoText(range(0x0400, 0x04FF)), range(0x0400, 0x041F));
+    EXPECT_EQ(autoText(range(0x0400, 0x04FF), allInked), range(0x0400, 0x041F));
     // Without one Latin letter, the fullest block's characters, punctuation and
     // digits first where they come first; unassigned and symbol codes skipped.
     std::vector<char32_t> noZ = range(0x21, 0x79);
-    const std::vector<char32_t> got = autoText(noZ);
+    const std::vector<char32_t> got = autoText(noZ, allInked);
     ASSERT_EQ(got.size(), kAutoTextLength);
     EXPECT_EQ(got[0], U'!');
     EXPECT_EQ(std::find(got.begin(), got.end(), U'$'), got.end());  // a symbol, not text
     EXPECT_EQ(std::find(got.begin(), got.end(), U'+'), got.end());
     // Fewer than 32: all of them. A tie keeps the lower block.
-    EXPECT_EQ(autoText({0x05D0, 0x05D1, 0x0627, 0x0628}), (std::vector<char32_t>{0x05D0, 0x05D1}));
+    EXPECT_EQ(autoText({0x05D0, 0x05D1, 0x0627, 0x0628}, allInked),
+              (std::vector<char32_t>{0x05D0, 0x05D1}));
     // Nothing that makes a text: none.
-    EXPECT_EQ(autoText(range(0x2500, 0x257F)), std::vector<char32_t>{});
-    EXPECT_EQ(autoText({}), std::vector<char32_t>{});
+    EXPECT_EQ(autoText(range(0x2500, 0x257F), allInked), std::vector<char32_t>{});
+    EXPECT_EQ(autoText({}, allInked), std::vector<char32_t>{});
+}
+
+// What has no ink is never chosen: a Latin letter without it loses Latin its
+// place, a block whose letters all lack it gives way to the next, and an icon
+// font's private-use characters stand in where no block has an inked letter.
+TEST(AutoText, OnlyCharactersWithInkAndIconsWhereNoLetterHasAny) {
+    const auto inkedBut = [](std::vector<char32_t> blank) {
+        return
+            [blank](char32_t c) { return std::find(blank.begin(), blank.end(), c) == blank.end(); };
+    };
+    std::vector<char32_t> ascii = range(0x20, 0x7E);
+    const std::vector<char32_t> noBlankQ = autoText(ascii, inkedBut({'Q'}));
+    EXPECT_EQ(std::find(noBlankQ.begin(), noBlankQ.end(), U'Q'), noBlankQ.end());
+    EXPECT_EQ(noBlankQ.size(), kAutoTextLength);
+    // Font Awesome's two Latin-1 letters have no contours; its icons do.
+    std::vector<char32_t> awesome = {0xC6, 0xD8};
+    for (char32_t c : range(0xF000, 0xF2E0)) awesome.push_back(c);
+    EXPECT_EQ(autoText(awesome, inkedBut({0xC6, 0xD8})), range(0xF000, 0xF01F));
+    // Blank icons are skipped too; an icon font with none inked gives none.
+    std::vector<char32_t> icons = range(0xE000, 0xE040);
+    EXPECT_EQ(autoText(icons, inkedBut(range(0xE000, 0xE004))), range(0xE005, 0xE024));
+    EXPECT_EQ(autoText(icons, [](char32_t) { return false; }), std::vector<char32_t>{});
+    // Private use never goes before an inked letter of any block.
+    std::vector<char32_t> mixed = icons;
+    mixed.insert(mixed.begin(), 0x05D0);
+    EXPECT_EQ(autoText(mixed, allInked), std::vector<char32_t>{0x05D0});
+    // A fuller block without ink gives way to a smaller one with it.
+    std::vector<char32_t> two = range(0x0400, 0x04FF);
+    two.insert(two.begin(), {0x0391, 0x0392});
+    EXPECT_EQ(autoText(sorted(two), inkedBut(range(0x0400, 0x04FF))),
+              (std::vector<char32_t>{0x0391, 0x0392}));
+}
+
+// An Arabic face's presentation forms outnumber its Arabic block, but its
+// letters are chosen; the forms only where no other block has a letter.
+TEST(AutoText, CompatibilityBlocksOnlyWhereNoOtherHasALetter) {
+    for (const char* name : kCompatibilityBlocks) {
+        SCOPED_TRACE(name);
+        const UnicodeBlock* block = blockNamed(name);
+        ASSERT_NE(block, nullptr);
+        EXPECT_STREQ(block->name, name);
+        EXPECT_TRUE(isCompatibilityBlock(*block));
+    }
+    EXPECT_FALSE(isCompatibilityBlock(*blockNamed("arabic")));
+    std::vector<char32_t> arabic = range(0x0620, 0x064A);
+    for (char32_t c : range(0xFB50, 0xFDFF)) arabic.push_back(c);
+    for (char32_t c : range(0xFE70, 0xFEFC)) arabic.push_back(c);
+    EXPECT_EQ(autoText(sorted(arabic), allInked), range(0x0620, 0x063F));
+    EXPECT_EQ(autoText(range(0xFE70, 0xFEFC), allInked).front(), 0xFE70u);
+    std::vector<char32_t> fullwidth = range(0xFF01, 0xFF5E);
+    EXPECT_EQ(autoText(fullwidth, allInked).size(), kAutoTextLength);
 }
 
 }  // namespace
