@@ -33,8 +33,26 @@ if(NOT packager_flags MATCHES "_FORTIFY_SOURCE")
   add_compile_definitions("$<${optimised}:_FORTIFY_SOURCE=2>")
 endif()
 
-# The linker's two choices, each left to the packager where theirs says either
-# way (-z,relro or -z,norelro; -z,now or -z,lazy), never repeated.
+# The linker's choices are the packager's wherever LDFLAGS is set at the first
+# configure, even empty: dpkg-buildflags turns a feature off by leaving its
+# flag out (hardening=-bindnow gives -Wl,-z,relro alone, -relro nothing), so a
+# flag of ours would undo that choice. Remembered, since a later configure may
+# run without the environment.
+if(NOT DEFINED FONTGLANCE_PACKAGER_LDFLAGS)
+  if(DEFINED ENV{LDFLAGS})
+    set(packager_ldflags ON)
+  else()
+    set(packager_ldflags OFF)
+  endif()
+  set(FONTGLANCE_PACKAGER_LDFLAGS ${packager_ldflags} CACHE INTERNAL
+      "LDFLAGS was set at the first configure: the link flags are the packager's")
+endif()
+if(FONTGLANCE_PACKAGER_LDFLAGS)
+  return()
+endif()
+# Else each of the linker's two choices is left to flags given by hand where
+# they say either way (-z,relro or -z,norelro, -zrelro; -z,now or -z,lazy),
+# never repeated.
 set(packager_link_flags "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
 foreach(entry "relro|norelro" "now|lazy")
   string(REPLACE "|" ";" choices "${entry}")

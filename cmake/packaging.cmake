@@ -9,6 +9,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/fontglance.1 DESTINATION ${CMAKE_INSTA
 install(FILES dist/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME fontglance)
 install(FILES README.md LICENSE dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, where its links find them.
+install(FILES docs/preview.png docs/waterfall.png docs/grid.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME fontglance)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -27,11 +30,15 @@ centred, and prints the font's height and the text's height on standard
 output. Every mouse click stamps the text again; a key (not a modifier alone)
 or closing the window ends the run.
 
-Without a window, -o writes that first frame as a PNG or BMP image, -info
-prints the font's facts (faces, names, format, metrics, coverage of every
-Unicode plane by block, the characters of a text it lacks), and -dump writes
-the glyphs of the character codes 48 to 122 as BMP files into the current
-directory. It works with classic SDL 1.2 and with sdl12-compat.")
+Two views show the whole font: -waterfall draws the text at each size of a
+ladder, and -grid a Unicode block's characters (or every block's) as a code
+chart, the codes it cannot show shaded.
+
+Without a window, -o writes the first frame of any of them as a PNG or BMP
+image, -info prints the font's facts (faces, names, format, metrics, coverage
+of every Unicode plane by block, the characters of a text it lacks), and -dump
+writes the glyphs of the character codes 48 to 122 as BMP files into the
+current directory. It works with classic SDL 1.2 and with sdl12-compat.")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_FONTGLANCE_CHANGELOG ${PROJECT_SOURCE_DIR}/dist/changelog)

@@ -2,8 +2,12 @@
 #   cmake -DSOURCE_DIR=<tree> -DOUTPUT_DIR=<dir> -DNAME=fontglance-<version> -P source_tarball.cmake
 # In a git checkout it holds the tracked files, dated by the last commit; in an
 # unpacked tarball, every file but build trees (any directory that holds a
-# CMakeCache.txt) and a run's output, dated by the source-date-epoch file the
-# tarball carries. Its bytes depend on nothing else: names sorted, owner 0,
+# CMakeCache.txt) and what the tree's own .gitignore names, dated by the
+# source-date-epoch file the tarball carries. Of .gitignore's syntax it reads
+# blank lines and # comments, * and ? within a name, [...] sets, a leading /
+# (or one inside) anchoring a pattern to the top, and a trailing / for
+# directories; a line that uses more (!, **, \) stops the tarball, never
+# guessed at. A user's global excludes are not the project's and are not read. Its bytes depend on nothing else: names sorted, owner 0,
 # modes 0755 and 0644, no time in the gzip header.
 set(stamp source-date-epoch)
 if(EXISTS "${SOURCE_DIR}/.git")
@@ -21,6 +25,33 @@ else()
   endif()
   file(READ "${SOURCE_DIR}/${stamp}" epoch)
   string(STRIP "${epoch}" epoch)
+  set(ignored "")
+  if(EXISTS "${SOURCE_DIR}/.gitignore")
+    file(STRINGS "${SOURCE_DIR}/.gitignore" patterns)
+    foreach(pattern IN LISTS patterns)
+      string(STRIP "${pattern}" pattern)
+      if(pattern STREQUAL "" OR pattern MATCHES "^#")
+        continue()
+      endif()
+      if(pattern MATCHES "^!|\\*\\*|\\\\")
+        message(FATAL_ERROR ".gitignore: '${pattern}' uses more than the tarball reads")
+      endif()
+      set(tail "(/|$)")
+      if(pattern MATCHES "/$")
+        set(tail "/")
+        string(REGEX REPLACE "/$" "" pattern "${pattern}")
+      endif()
+      set(head "(^|/)")
+      if(pattern MATCHES "/")
+        set(head "^")
+        string(REGEX REPLACE "^/" "" pattern "${pattern}")
+      endif()
+      string(REGEX REPLACE "([.+()^$|{}])" "\\\\\\1" pattern "${pattern}")
+      string(REPLACE "*" "[^/]*" pattern "${pattern}")
+      string(REPLACE "?" "[^/]" pattern "${pattern}")
+      list(APPEND ignored "${head}${pattern}${tail}")
+    endforeach()
+  endif()
   file(GLOB_RECURSE caches RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*/CMakeCache.txt")
   file(GLOB_RECURSE all RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
   set(files "")
@@ -33,9 +64,14 @@ else()
         set(keep FALSE)
       endif()
     endforeach()
-    if(file MATCHES "^(preview\\.png|glyph-[0-9]+\\.bmp|${stamp})$")
+    if(file STREQUAL "${stamp}")
       set(keep FALSE)
     endif()
+    foreach(regex IN LISTS ignored)
+      if(file MATCHES "${regex}")
+        set(keep FALSE)
+      endif()
+    endforeach()
     if(keep)
       list(APPEND files "${file}")
     endif()

@@ -5,6 +5,9 @@
 # of its own, with no display and a clean environment. It succeeds, its tests
 # included; it leaves nothing in the tree but debian/ output and its build
 # directory; lintian has nothing to say of the package, nor blhc of the log.
+# Its hardening is the packager's: a default build is hardened as Debian's
+# are (no immediate binding: dpkg-buildflags leaves it out), and one with
+# hardening=+all,-bindnow has read-only relocations without immediate binding.
 # Usage: debian_build_test.sh <project root> <scratch directory>
 set -uo pipefail
 root=$1
@@ -15,6 +18,8 @@ need_command dpkg-buildpackage "package dpkg-dev"
 need_command dh "package debhelper"
 need_command lintian "package lintian"
 need_command blhc "package blhc"
+need_command hardening-check "package devscripts"
+need_command readelf "package binutils"
 need_command unshare "package util-linux"
 need_command setpriv "package util-linux"
 id nobody >/dev/null 2>&1 || need "the user nobody"
@@ -35,21 +40,33 @@ chmod 755 "$scratch"
 # A machine with only the build dependencies has no X server to start: Xvfb is
 # hidden from the build, whose display tests must then say they skipped.
 xvfb=$(command -v Xvfb || true)
-# package_build <DEB_BUILD_OPTIONS> <log>: dpkg-buildpackage as nobody, without network.
+# package_build <DEB_BUILD_OPTIONS> <log> [<DEB_BUILD_MAINT_OPTIONS>]: dpkg-buildpackage
+# as nobody, without network.
 package_build() {
     (cd "$tree" && unshare --net --mount -- sh -c '
         [ -z "$1" ] || mount --bind /dev/null "$1" || exit 1
         shift
         exec "$@"' sh "$xvfb" setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
         env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
-        DEB_BUILD_OPTIONS="$1" dpkg-buildpackage -us -uc -b) >"$2" 2>&1
+        DEB_BUILD_OPTIONS="$1" ${3:+DEB_BUILD_MAINT_OPTIONS="$3"} dpkg-buildpackage -us -uc -b) \
+        >"$2" 2>&1
+}
+deb="$scratch/pkg/fontglance_${version}_${arch}.deb"
+# The program's dynamic section and program headers, unpacked from the package.
+packaged_headers() {
+    rm -rf "$scratch/unpacked" && dpkg -x "$deb" "$scratch/unpacked" &&
+        readelf -dlW "$scratch/unpacked/usr/bin/fontglance"
 }
 
-# nocheck: no test code is built at all.
-package_build "nocheck parallel=$build_jobs" "$scratch/nocheck.log" ||
+# nocheck: no test code is built at all. Built with hardening=+all,-bindnow:
+# read-only relocations, and no immediate binding of the project's own.
+package_build "nocheck parallel=$build_jobs" "$scratch/nocheck.log" "hardening=+all,-bindnow" ||
     fail "dpkg-buildpackage with nocheck: status $?"
 compiled_tests=$(grep -E '(Building|Linking) .*(tests/|harness|gtest)' "$scratch/nocheck.log" | head -n3)
 [ -z "$compiled_tests" ] || fail "nocheck built test code: $compiled_tests"
+headers=$(packaged_headers) || fail "unpack the nocheck package"
+grep -q GNU_RELRO <<<"$headers" || fail "hardening=+all,-bindnow: no GNU_RELRO"
+if grep -q BIND_NOW <<<"$headers"; then fail "hardening=+all,-bindnow: BIND_NOW all the same"; fi
 
 package_build "parallel=$build_jobs" "$scratch/build.log"
 status=$?
@@ -72,8 +89,16 @@ after=$(cd "$tree" && find . | sort)
 new=$(comm -13 <(echo "$before") <(echo "$after") | grep -vE '^\./(debian|obj-[^/]+)(/|$)')
 [ -z "$new" ] || fail "left in the source tree: $(head -n10 <<<"$new")"
 
-deb="$scratch/pkg/fontglance_${version}_${arch}.deb"
 [ -f "$deb" ] || { fail "no $deb"; finish debian_build_test; }
+# Debian's default hardening, which leaves immediate binding out; control-flow
+# protection is not claimed: bookworm's C start files carry no CET note.
+headers=$(packaged_headers) || fail "unpack the package"
+if grep -q BIND_NOW <<<"$headers"; then fail "a default build has BIND_NOW: the project added it"; fi
+checked=$(hardening-check --nobindnow "$scratch/unpacked/usr/bin/fontglance" 2>&1)
+for feature in "Position Independent Executable: yes" "Stack protected: yes" \
+    "Fortify Source functions: yes" "Read-only relocations: yes"; do
+    grep -qF " $feature" <<<"$checked" || fail "hardening-check: not '$feature': $checked"
+done
 report=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges')
 echo "lintian: ${report:-(nothing)}"
 [ -z "$report" ] || fail "lintian: $report"

@@ -66,7 +66,7 @@ cmake --build "$scratch/no-gtest" -j "$build_jobs" >/dev/null 2>&1 || fail "buil
 # relinked for each.
 # <LDFLAGS>|<relro or norelro>|<now or lazy>
 for row in "|relro|now" "-Wl,-z,lazy|relro|lazy" "-Wl,-z,norelro|norelro|now" \
-    "-Wl,-z,relro,-z,now|relro|now" "-Wl,-z,relro -Wl,-z,now|relro|now"; do
+    "-Wl,-znorelro|norelro|now" "-Wl,-z,relro,-z,now|relro|now" "-Wl,-z,relro -Wl,-z,now|relro|now"; do
     IFS='|' read -r ld relro now <<<"$row"
     configure "$scratch/link" -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS="$ld" ||
         fail "configure with LDFLAGS $ld"
@@ -82,6 +82,29 @@ for row in "|relro|now" "-Wl,-z,lazy|relro|lazy" "-Wl,-z,norelro|norelro|now" \
     grep -q BIND_NOW <<<"$headers" && has_now=now
     [ "$has_relro $has_now" = "$relro $now" ] ||
         fail "LDFLAGS '$ld' gave $has_relro $has_now, not $relro $now"
+done
+
+# LDFLAGS set in the environment at the first configure, even empty, are the
+# packager's whole choice (dpkg-buildflags leaves a feature's flag out to turn
+# it off): the project adds no link flag, and a later configure without them
+# remembers that. -DFONTGLANCE_HARDENING=OFF adds none either.
+# <LDFLAGS in the environment, "unset" for none>|<configure options>|<the z words on the link line>
+for row in "-Wl,-z,relro||z,relro" "||" "unset|-DFONTGLANCE_HARDENING=OFF|"; do
+    IFS='|' read -r ld option want <<<"$row"
+    tree="$scratch/env-link-${#ld}-${#option}"
+    if [ "$ld" = unset ]; then
+        configure "$tree" -DBUILD_TESTING=OFF $option
+    else
+        LDFLAGS=$ld configure "$tree" -DBUILD_TESTING=OFF $option
+    fi || fail "configure with LDFLAGS '$ld' $option"
+    configure "$tree" >/dev/null || fail "configure again without LDFLAGS"
+    link=$(cmake --build "$tree" --target fontglance -- VERBOSE=1 2>&1 | grep -- '-o fontglance')
+    [ -n "$link" ] || { fail "no link line with LDFLAGS '$ld' $option"; continue; }
+    words=$(grep -oE -- 'z,(relro|norelro|now|lazy)' <<<"$link" | tr '\n' ' ')
+    [ "$words" = "${want:+$want }" ] || fail "LDFLAGS '$ld' $option: link line has '$words', not '$want'"
+    if readelf -dW "$tree/fontglance" | grep -q BIND_NOW; then
+        fail "LDFLAGS '$ld' $option: BIND_NOW without -z,now"
+    fi
 done
 
 # Tests switched off say so too.

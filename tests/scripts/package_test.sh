@@ -44,8 +44,13 @@ if grep -v ' endbr64$' <<<"$entries"; then fail "functions without endbr64 (no -
 # cmake --install: exactly these files, none of the tests or benchmarks.
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null || fail "install"
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/LICENSE ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/man/man1/fontglance.1 "
+expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/LICENSE ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/doc/fontglance/docs/grid.png ./share/doc/fontglance/docs/preview.png ./share/doc/fontglance/docs/waterfall.png ./share/man/man1/fontglance.1 "
 [ "$installed" = "$expected" ] || fail "installed: $installed"
+# Every picture the installed README links is installed beside it.
+doc="$scratch/prefix/share/doc/fontglance"
+for link in $(grep -oE '\]\([^)]+\.png\)' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+    [ -f "$doc/$link" ] || fail "the installed README links $link, which is not installed"
+done
 page="$scratch/prefix/share/man/man1/fontglance.1"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns: $warnings"
@@ -71,11 +76,18 @@ for entry in "-rwxr-xr-x root/root ./usr/bin/fontglance" \
     "-rw-r--r-- root/root ./usr/share/bash-completion/completions/fontglance" \
     "-rw-r--r-- root/root ./usr/share/doc/fontglance/copyright" \
     "-rw-r--r-- root/root ./usr/share/doc/fontglance/changelog.gz" \
-    "-rw-r--r-- root/root ./usr/share/doc/fontglance/README.md"; do
+    "-rw-r--r-- root/root ./usr/share/doc/fontglance/README.md" \
+    "-rw-r--r-- root/root ./usr/share/doc/fontglance/docs/waterfall.png"; do
     grep -qxF -- "$entry" <<<"$contents" || fail "missing: $entry"
 done
 if grep -qiE 'test|bench' <<<"$contents"; then fail "tests or benchmarks packaged"; fi
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+description=$(dpkg-deb -f "$deb" Description)
+for view in -waterfall -grid -o -info -dump; do
+    grep -qE -- "(^| )$view( |$)" <<<"$description" || fail "the Description does not name $view"
+done
+grep -q -- '-waterfall' <(zcat <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/fontglance/changelog.gz) | sed '/^ --/q') ||
+    fail "the changelog's newest entry does not name the views"
 zcat <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/fontglance/changelog.gz) |
     head -n1 | grep -q "^fontglance ($version)" || fail "changelog does not start at $version"
 

@@ -2,7 +2,7 @@
 # What a distribution packager does: the source tarball from a build tree holds
 # the tracked files under fontglance-<version>/ (its entry included), is the
 # same bytes each time and again from the unpacked tarball outside git (a build
-# tree of any name in it and a run's outputs left out), with 0755 directories and
+# tree of any name in it, and what its .gitignore names, left out), with 0755 directories and
 # executables and 0644 files, and builds on its own; Debian packages
 # built from it at different paths, under umasks 022, 002 and 077, with the
 # same SOURCE_DATE_EPOCH and dh's compiler flags are the same bytes, and lintian
@@ -85,6 +85,11 @@ mkdir "$scratch/dump" && (cd "$scratch/dump" && SDL_VIDEODRIVER=dummy "$bin" -du
 # the package's time is the stamp's.
 : >"$src/preview.png"
 : >"$src/glyph-48.bmp"
+# And what tools leave there, as the tree's .gitignore names it; a name that
+# only looks like those stays out of the list too.
+mkdir -p "$src/.cache/clangd" "$src/tests/__pycache__" && : >"$src/.cache/clangd/index" &&
+    : >"$src/tests/__pycache__/m.cpython-311.pyc" && : >"$src/src/.main.cpp.swp" &&
+    : >"$src/README.md~" || fail "tools' files in the unpacked tree"
 (cd "$src/obj-$arch" && cmake --build . --target source-tarball >/dev/null 2>&1) ||
     fail "source-tarball outside git"
 cmp -s "$src/obj-$arch/fontglance-$version.tar.gz" "$tarball" ||
