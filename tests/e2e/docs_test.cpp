@@ -339,15 +339,16 @@ TEST(Documentation, PackageListIsTheReadmesAndTheBuildDepends) {
 }
 
 // The README's lines for scripts, run as they stand: the loop writes one image
-// per font of the directory; the coverage check says yes for a text the font
-// has and no for one it lacks.
+// per font of the directory; the coverage check says 0 for a text the font
+// has, 1 for one it lacks and 2 for a font it cannot read.
 TEST(Documentation, ReadmesScriptLinesDoWhatTheySay) {
     const std::string readme = readmeText();
     std::smatch loop, check;
     ASSERT_TRUE(std::regex_search(readme, loop,
                                   std::regex("\n    (for f in ([^ ]+); do\n[^\n]*\n    done)")));
-    ASSERT_TRUE(std::regex_search(readme, check,
-                                  std::regex("\n    (fontglance -info [^\n]*grep -qx [^\n]*)")));
+    ASSERT_TRUE(std::regex_search(
+        readme, check,
+        std::regex("\n    (facts=\\$\\(fontglance -info [^\n]*\n    grep -qx [^\n]*)")));
     const std::string fontDir = std::filesystem::path(loop[2].str()).parent_path().string();
     SKIP_IF_MISSING(missingFile(fontDir, "fonts-dejavu-core"));
     TempDir dir;
@@ -364,14 +365,56 @@ TEST(Documentation, ReadmesScriptLinesDoWhatTheySay) {
     const RunResult fonts = runCommand({"/bin/bash", "-c", "ls " + loop[2].str()});
     EXPECT_EQ(images, split(fonts.out, '\n').size());
     EXPECT_GT(images, 0u);
-    // font.ttf: DejaVu Sans, which has every character of the README's text,
-    // and of a Thai one it has only one of.
-    writeFile(dir / "font.ttf", readFile(SANS_FONT));
+    // DejaVu Sans has every character of the README's text, and of a Thai one
+    // only one; a font path mistyped cannot be read.
     const std::string has = check[1].str();
     const std::string lacks =
         std::regex_replace(has, std::regex("'[^']*'"), "'\xe0\xb8\x81\xe0\xb8\x82'");
+    const std::string unread = std::regex_replace(has, std::regex("\\.ttf "), ".tff ");
+    ASSERT_NE(unread, has);
     EXPECT_EQ(runCommand({"/bin/bash", "-c", path + has}).status, 0);
     EXPECT_EQ(runCommand({"/bin/bash", "-c", path + lacks}).status, 1);
+    const RunResult missing = runCommand({"/bin/bash", "-c", path + unread});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Couldn't load 18 pt font from"), std::string::npos) << missing.err;
+}
+
+// Every fontglance line of the README runs as written, its fonts those the
+// README's install brings (or named beside the line): in a directory of its own,
+// a line that would open a window read with -info instead.
+TEST(Documentation, ReadmesExamplesRunAsWritten) {
+    const std::string readme = readmeText();
+    const std::regex line("\n    (?:\\$ )?(fontglance (-[^\n]*))");
+    std::vector<std::string> examples;
+    for (std::sregex_iterator m(readme.begin(), readme.end(), line), end; m != end; ++m)
+        if ((*m)[1].str().find('<') == std::string::npos) examples.push_back((*m)[1].str());
+    ASSERT_GE(examples.size(), 4u);
+    // The README's install brings DejaVu; the collection's package is named beside its line.
+    std::string missing;
+    for (const std::string& example : examples) {
+        const std::regex fontPath("/usr/share/fonts/[^ ']+");
+        for (std::sregex_iterator m(example.begin(), example.end(), fontPath), end; m != end; ++m) {
+            const std::string package = m->str().find("/wqy/") != std::string::npos
+                                            ? "fonts-wqy-microhei"
+                                            : "fonts-dejavu-core";
+            if (missing.find(m->str()) == std::string::npos)
+                missing = allMissing({missing, missingFile(m->str(), package)});
+        }
+    }
+    SKIP_IF_MISSING(missing);
+    const std::string bin = std::filesystem::path(FONTGLANCE_BIN).parent_path().string();
+    for (std::string example : examples) {
+        SCOPED_TRACE(example);
+        const bool window = example.find(" -o ") == std::string::npos &&
+                            example.find(" -info ") == std::string::npos &&
+                            example.find(" -dump ") == std::string::npos;
+        if (window) example.insert(std::string("fontglance").size(), " -info");
+        TempDir dir;
+        const RunResult r = runCommand(
+            {"/bin/bash", "-c", "PATH=" + bin + ":$PATH; cd '" + dir.path() + "' && " + example});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 // The test fonts' packages are those ./test installs and the installed-fonts

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./run as a user runs it on a machine without a display: its own build, a
 # private X server, a screenshot that shows the text, the program's status; a
-# dump, -o, -info and a usage failure as they are, without a virtual X server.
+# dump, -o, -info and a usage failure as they are, without a virtual X server;
+# options alone with the default font.
 # Usage: run_test.sh <project root> <fault-injection library>
 set -uo pipefail
 source "$(dirname "$0")/script_lib.sh"
@@ -67,13 +68,26 @@ grep -q '^Usage: ' err || fail "no usage line: $(cat err)"
 mkdir fake-bin
 printf '#!/bin/sh\ntouch "%s/xvfb-started"\nexit 1\n' "$work" >fake-bin/Xvfb
 chmod +x fake-bin/Xvfb
-for words in "-o x.png" "-info" "-b -o y.bmp" "-outline 1 -info"; do
+for words in "-o x.png" "-grid cyrillic -o g.png" "-info" "-b -o y.bmp" "-outline 1 -info"; do
     PATH="$work/fake-bin:$PATH" headless "$root/run" $words "$sans_font" 24 >out 2>err
     status=$?
     [ "$status" -eq 0 ] || fail "$words: status $status, $(cat err)"
     [ ! -e xvfb-started ] || fail "$words started a virtual X server"
 done
-[ -f x.png ] && [ -f y.bmp ] || fail "-o wrote no image"
+[ -f x.png ] && [ -f y.bmp ] && [ -f g.png ] || fail "-o wrote no image"
 grep -q '^characters: ' out || fail "-info printed no facts: $(cat out)"
+
+# 5. Options without a font take the default font, as no arguments do: in the
+#    window (saved) and without one.
+for words in "-waterfall -o w.png" "-grid cyrillic -o c.png" "-autotext -info" "-waterfall"; do
+    rm -f preview.png
+    headless "$root/run" $words >out 2>err
+    status=$?
+    [ "$status" -eq 0 ] || fail "$words alone: status $status, $(cat err)"
+done
+[ -f w.png ] && [ -f c.png ] || fail "options alone wrote no image"
+[ -f preview.png ] || fail "-waterfall alone saved no window: $(cat err)"
+headless "$root/run" -info >out 2>err
+grep -qx "file: $sans_font" out || fail "-info alone read another font: $(grep file: out)"
 
 finish run_test
