@@ -235,6 +235,10 @@ void readWindowWatch(_XDisplay* watch) {
 
 void endPreviewIfDisplayIsGone() {
     const DisplayTrouble& t = trouble();
-    if (t.windowGone) shutdownAndExit(kStatusOk);
+    if (t.windowGone) {
+        // sdl12-compat reports itself as 1.2.50 or later.
+        runResources().videoWaitsOnDeadWindow = SDL_Linked_Version()->patch >= 50;
+        shutdownAndExit(kStatusOk);
+    }
     if (t.failed) fail(kStatusFailed, "Couldn't keep the display: %s\n", t.text.c_str());
 }

@@ -16,6 +16,8 @@ volatile std::sig_atomic_t wakeEventLoop = 0;
 // The signals' wake-up: a byte written here ends a wait in poll() that began
 // after the last look at received, which the quit request alone cannot.
 int wakeFds[2] = {-1, -1};
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+bool handled[sizeof kCaught / sizeof kCaught[0]] = {};  // not ignored at start
 
 extern "C" void recordSignal(int signal) {
     received = signal;
@@ -40,11 +42,13 @@ extern "C" void recordSignal(int signal) {
 void catchInterruptions() {
     // Without the pipe a wait on the display still ends at the next event.
     if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i) {
+        const int signal = kCaught[i];
         struct sigaction old = {};
         sigaction(signal, nullptr, &old);
         // A script (or nohup) that started us with the signal ignored keeps it ignored.
         if (old.sa_handler == SIG_IGN) continue;
+        handled[i] = true;
         struct sigaction action = {};
         action.sa_handler = recordSignal;
         sigemptyset(&action.sa_mask);
@@ -56,6 +60,11 @@ void catchInterruptions() {
 }
 
 int pendingInterruption() { return received; }
+
+void endAtOnceOnInterruption() {
+    for (size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i)
+        if (handled[i]) std::signal(kCaught[i], SIG_DFL);
+}
 
 void wakeEventLoopOnInterruption() { wakeEventLoop = 1; }
 

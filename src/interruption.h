@@ -15,6 +15,12 @@ void catchInterruptions();
 // The signal that arrived since catchInterruptions, 0 when none did.
 int pendingInterruption();
 
+// From now on those signals (where caught) end the process at once by
+// themselves: for the release at a run's end, where a library may wait for
+// what will never come, and nothing is left to finish. One already recorded
+// stays so.
+void endAtOnceOnInterruption();
+
 // From now on a signal also puts a quit request into SDL's event queue, so
 // that a blocked event wait returns. Call right before checking for one that
 // has already arrived (endPreviewIfInterrupted) and the event loop's first wait.

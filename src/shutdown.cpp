@@ -56,6 +56,7 @@ void endPreviewIfInterrupted() {
 }
 
 void shutdownAndExit(int status) {
+    endAtOnceOnInterruption();
     RunResources& r = runResources();
     if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
@@ -67,7 +68,10 @@ void shutdownAndExit(int status) {
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it
     if (r.ttfStarted) TTF_Quit();
     if (r.windowWatch != nullptr) XCloseDisplay(r.windowWatch);
-    if (r.sdlStarted) SDL_Quit();
+    // sdl12-compat's SDL 2 waits in its video shutdown for an event of the
+    // window another client destroyed, which never comes; the process's end
+    // releases what that shutdown would.
+    if (r.sdlStarted && !r.videoWaitsOnDeadWindow) SDL_Quit();
     r = RunResources{};
     endByPendingInterruption();
     std::exit(status);  // flushes standard output, so a piped report line is not lost

@@ -28,6 +28,7 @@ struct RunResources {
     SDL_Surface* frame = nullptr;             // -o's image of the first frame
     std::vector<SDL_Surface*> viewImages;     // a view's rendered lines, labels and caption
     struct _XDisplay* windowWatch = nullptr;  // the preview's own X connection, if any
+    bool videoWaitsOnDeadWindow = false;  // SDL 2's video shutdown would wait for the lost window
 };
 
 // The one record of what the run holds; each phase registers what it acquires.

@@ -14,6 +14,7 @@
 #include <map>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -272,6 +273,32 @@ TEST(Signals, EndAPreviewByTheSignalAfterTheRelease) {
         EXPECT_EQ(app.signal(), c.endsBy);
         EXPECT_EQ(app.err(), "");
         EXPECT_EQ(readLines(cwd / "calls.log"), callsFreeing(kPreviewImages));
+    }
+}
+
+// A library that waits at the release for what never comes (SDL 2 for a
+// window another client destroyed) cannot keep a signal from ending the run:
+// by the signal itself, at once.
+TEST(Signals, SignalDuringTheReleaseEndsTheRunAtOnce) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-dump", kFont}, {"-info", kFont}}) {
+        SCOPED_TRACE(args[0]);
+        TempDir cwd;
+        ChildProcess::Options run = fontglanceRun(args);
+        run.workDir = cwd.path();
+        injectFaults(run, "", cwd / "calls.log");
+        run.env["FAULT_DELAY"] = "SDL_Quit:60000";
+        ChildProcess app(run);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (readLines(cwd / "calls.log").empty() ||
+                readLines(cwd / "calls.log").back() != "SDL_Quit"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(readLines(cwd / "calls.log").back(), "SDL_Quit");
+        kill(app.pid(), SIGTERM);
+        EXPECT_EQ(app.wait(std::chrono::seconds(10)), -1);
+        EXPECT_FALSE(app.hung());
+        EXPECT_EQ(app.signal(), SIGTERM);
     }
 }
 

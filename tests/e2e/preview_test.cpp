@@ -885,6 +885,44 @@ TEST_F(StampTest, WindowDestroyedByAnotherClientEndsTheRunAsAClose) {
     EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
 }
 
+// Under a window manager (openbox), which frames the window, sdl12-compat's
+// SDL 2 would wait at its video shutdown for an event of the destroyed window
+// that never comes, and only SIGKILL ended it: the preview and a view end with
+// status 0 on both runtimes.
+NEEDS_NAMED_IN_BODY(Preview, WindowDestroyedUnderAWindowManagerEndsTheRun);
+TEST_F(Preview, WindowDestroyedUnderAWindowManagerEndsTheRun) {
+    SKIP_IF_MISSING(missingXServer(), missingCommand("/usr/bin/openbox", "openbox"));
+    XServer x;
+    ChildProcess::Options wm;
+    // Its output to nowhere: a pipe nobody reads would stop it when full.
+    wm.program = "/bin/sh";
+    wm.argv = {"sh", "-c", "exec /usr/bin/openbox >/dev/null 2>&1"};
+    wm.env = {{"DISPLAY", x.display()}};
+    ChildProcess manager(wm);
+    ASSERT_TRUE(x.waitForWindowManager(seconds(5))) << "openbox did not start";
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{kFont, "24", "Hello"}, {"-waterfall", kFont, "24", "Hello"}}) {
+        SCOPED_TRACE(args[0]);
+        int width = 640, height = 480;
+        if (args[0] == "-waterfall") {
+            ChildProcess::Options image = previewRun(x, args);
+            image.argv.insert(image.argv.begin() + 1, {"-o", dir / "view.png"});
+            ASSERT_EQ(runToEnd(image).status, 0);
+            const DecodedImage view = readPng(dir / "view.png");
+            width = view.width;
+            height = view.height;
+        }
+        RunningPreview preview(x, previewRun(x, args), width, height);
+        ASSERT_TRUE(preview.ready());
+        ASSERT_TRUE(preview.window().waitUntilFramed(seconds(5))) << "openbox framed no window";
+        preview.window().destroy();
+        EXPECT_EQ(preview.app().wait(seconds(10)), 0) << preview.app().err();
+        EXPECT_FALSE(preview.app().hung());
+        EXPECT_EQ(preview.app().err(), "");
+    }
+}
+
 // Any other protocol error the X server reports ends the run after the
 // orderly release, with Xlib's text of it and status 2: also a BadWindow
 // that is not about the preview's own windows. Of two, the first is said.

@@ -14,7 +14,10 @@
  *                                      if it arrived from outside
  *   FAULT_KEEP_SURFACES=1              turns the program's SDL_FreeSurface into nothing,
  *                                      so that its images leak (for the leak checks)
- *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms
+ *   FAULT_DELAY=SDL_SetVideoMode:ms    delays the program's calls of it by ms (also
+ *                                      SDL_Quit), whatever signal arrives meanwhile,
+ *                                      as a library waiting for an event that never
+ *                                      comes would
  *   FAULT_SHORT_WRITE=n                the program's n-th write of more than one byte
  *                                      to a regular file writes only half of them, as
  *                                      a signal or a nearly full disk may make it
@@ -47,6 +50,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
@@ -94,7 +98,9 @@ static void delayIfAsked(const char* name) {
     const char* spec = getenv("FAULT_DELAY");
     size_t len = strlen(name);
     if (spec == NULL || strncmp(spec, name, len) != 0 || spec[len] != ':') return;
-    usleep((useconds_t)atoi(spec + len + 1) * 1000);
+    struct timespec left = {atoi(spec + len + 1) / 1000, (atoi(spec + len + 1) % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 /* Calls that SDL and SDL_ttf make of each other are not the program's. */
@@ -144,6 +150,7 @@ int SDL_Init(Uint32 flags) {
 
 void SDL_Quit(void) {
     logCall("SDL_Quit");
+    delayIfAsked("SDL_Quit");
     ((void (*)(void))next("SDL_Quit"))();
 }
 

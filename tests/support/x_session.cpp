@@ -330,6 +330,58 @@ void PreviewWindow::requestClose() const {
     XSync(dpy_, False);
 }
 
+bool XServer::waitForWindowManager(std::chrono::milliseconds limit) {
+    const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool named =
+            XGetWindowProperty(connection_, DefaultRootWindow(connection_), check, 0, 1, False,
+                               AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+            items == 1;
+        XFree(data);
+        if (named) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Named before it handles map requests (openbox drops those that come
+    // while it starts): windows of the test's own, each mapped and given a
+    // moment, until one is framed.
+    const Window root = DefaultRootWindow(connection_);
+    bool framed = false;
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+        const Window probe = XCreateSimpleWindow(connection_, root, 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(connection_, probe);
+        XSync(connection_, False);
+        for (int look = 0; look < 20 && !framed; ++look) {
+            Window top = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            framed = XQueryTree(connection_, probe, &top, &parent, &children, &count) != 0 &&
+                     parent != root;
+            XFree(children);
+            if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(connection_, probe);
+        XSync(connection_, False);
+    }
+    return framed;
+}
+
+bool PreviewWindow::waitUntilFramed(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        const bool asked = XQueryTree(dpy_, window_, &root, &parent, &children, &count) != 0;
+        XFree(children);
+        if (asked && parent != root) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void PreviewWindow::destroy() const {
     XDestroyWindow(dpy_, window_);
     XSync(dpy_, False);

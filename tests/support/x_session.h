@@ -27,6 +27,11 @@ class XServer {
     // Ends the server now, as a crashed or closed X session would.
     void stop();
 
+    // Waits until a window manager names itself on the root window
+    // (_NET_SUPPORTING_WM_CHECK) and frames a window mapped after that; false
+    // when none does in time.
+    bool waitForWindowManager(std::chrono::milliseconds limit);
+
     // Counts the top-level windows that clients map (show) from now on; SDL
     // creates its windows when video starts but maps them only for a screen.
     void watchWindows();
@@ -77,6 +82,9 @@ class PreviewWindow {
                   const std::string& windowClass = "fontglance", long pid = 0, int width = 640,
                   int height = 480);
     bool found() const { return window_ != 0; }
+    // Waits until a window manager has framed the window (its parent is no
+    // longer the root); false when none has in time.
+    bool waitUntilFramed(std::chrono::milliseconds limit) const;
 
     Frame grab() const;
     // A property of 8-bit items, as the client stored it; empty when unset.
