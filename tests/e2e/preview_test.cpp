@@ -882,7 +882,11 @@ TEST_F(StampTest, WindowDestroyedByAnotherClientEndsTheRunAsAClose) {
     EXPECT_EQ(app_->wait(seconds(10)), 0);
     EXPECT_FALSE(app_->hung());
     EXPECT_EQ(app_->err(), "");
-    EXPECT_EQ(readLines(dir_ / "calls.log"), kPreviewCalls);
+    // On sdl12-compat SDL's shutdown is left out: it would wait for the dead
+    // window under a window manager (WindowDestroyedUnderAWindowManagerEndsTheRun).
+    std::vector<std::string> calls = kPreviewCalls;
+    if (onSdl12Compat()) calls.pop_back();
+    EXPECT_EQ(readLines(dir_ / "calls.log"), calls);
 }
 
 // Under a window manager (openbox), which frames the window, sdl12-compat's
