@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <sstream>
@@ -24,7 +25,17 @@ struct Look {
     std::vector<std::string> options;
     int style = 0;
     SDL_Color fg = {0, 0, 0, 0}, bg = {255, 255, 255, 0};
+    bool solid = false;
 };
+
+// text as the library renders it in the look (its style already set on font).
+SDL_Surface* renderIn(TTF_Font* font, const Look& look, const std::string& text) {
+    return look.solid ? TTF_RenderText_Solid(font, text.c_str(), look.fg)
+                      : TTF_RenderText_Shaded(font, text.c_str(), look.fg, look.bg);
+}
+
+// The labels' size, small and the same in every view.
+constexpr int kLabelSize = 10;
 
 // image as the frame shows it: blitted onto an 8-bit surface with the frame's
 // palette, as the program draws it, then in 0xRRGGBB.
@@ -80,8 +91,13 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
     styled.style = TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
     styled.fg = {0, 0, 128, 0};
     styled.bg = {255, 255, 200, 0};
+    Look solid;
+    solid.options = {"-solid", "-fgcol", "128,0,0"};
+    solid.fg = {128, 0, 0, 0};
+    solid.solid = true;
     std::vector<Case> cases = {
         {"DejaVu Sans", kFont, 0, Look{}, "24", "Hello", {8, 9, 10, 11, 12, 14, 16, 18, 21, 24}},
+        {"solid, colour-keyed", kFont, 0, solid, "14", "Sphinx", {8, 9, 10, 11, 12, 14}},
         {"off the ladder, styled",
          kFont,
          0,
@@ -119,13 +135,16 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
         EXPECT_GE(frame.height, 480);
         std::vector<std::string> reports;
         int below = 0, column = -1;
+        // The labels in the face's plain style at their own size, whatever the
+        // run's style: the size, or a strike's pixel height.
+        InProcessFont small(c.font.c_str(), kLabelSize, c.index);
+        ASSERT_NE(small.get(), nullptr);
         for (const int size : c.sizes) {
             SCOPED_TRACE(size);
             InProcessFont font(c.font.c_str(), size, c.index);
             ASSERT_NE(font.get(), nullptr);
             TTF_SetFontStyle(font.get(), c.look.style);
-            SDL_Surface* text =
-                TTF_RenderText_Shaded(font.get(), c.text.c_str(), c.look.fg, c.look.bg);
+            SDL_Surface* text = renderIn(font.get(), c.look, c.text);
             ASSERT_NE(text, nullptr);
             reports.push_back(reportLine(font.get(), text));
             const auto [x, y] = find(frame, asShown(text, c.look), below);
@@ -134,7 +153,17 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
                 EXPECT_EQ(x, column) << "texts in one column";
             }
             column = x;
-            below = y + text->h;  // the next line stands below this one
+            const bool bitmap = c.name == "bitmap font";
+            const std::string words = std::to_string(bitmap ? TTF_FontHeight(font.get()) : size) +
+                                      (bitmap ? " px" : " pt");
+            SDL_Surface* label = renderIn(small.get(), c.look, words);
+            ASSERT_NE(label, nullptr);
+            const auto [labelX, labelY] = find(frame, asShown(label, c.look), below);
+            EXPECT_EQ(labelX, 4) << "no label '" << words << "' at the left";
+            EXPECT_EQ(labelY, y) << "label '" << words << "' not on its line";
+            // The next line stands below this one, and below its label.
+            below = y + std::max(text->h, label->h);
+            SDL_FreeSurface(label);
             SDL_FreeSurface(text);
         }
         std::string joined;
@@ -212,10 +241,10 @@ TEST(Waterfall, FirstSizeFailsAsAPreviewAtItDoes) {
 
 // The caption names the face and the file, shortened in the middle where it
 // would not fit the lines' width: a file name of 240 characters leaves the
-// frame as wide as a short one does.
+// frame as wide as a short one does, and its caption keeps both ends.
 TEST(Waterfall, LongFileNameIsShortenedNotWideningTheFrame) {
     TempDir dir;
-    const std::string longName = std::string(236, 'n') + ".ttf";
+    const std::string longName = std::string(118, 'a') + std::string(118, 'z') + ".ttf";
     writeFile(dir / "f.ttf", readFile(kFont));
     writeFile(dir / longName, readFile(kFont));
     int widths[2] = {0, 0};
@@ -227,6 +256,19 @@ TEST(Waterfall, LongFileNameIsShortenedNotWideningTheFrame) {
         const DecodedImage frame = readPng(dir / "x.png");
         ASSERT_EQ(frame.error, "");
         widths[i] = frame.width;
+        if (i == 0) continue;
+        // Its head and its tail at the caption's place, as the library draws them.
+        InProcessFont small(kFont.c_str(), kLabelSize);
+        for (const std::string& end :
+             {std::string("DejaVu Sans Book, aaaaaa"), std::string("zzzzzz.ttf")}) {
+            SCOPED_TRACE(end);
+            SDL_Surface* part = renderIn(small.get(), Look{}, end);
+            ASSERT_NE(part, nullptr);
+            const auto [x, y] = find(frame, asShown(part, Look{}), 0);
+            EXPECT_EQ(y, 4) << "not in the caption";
+            EXPECT_GE(x, 4);
+            SDL_FreeSurface(part);
+        }
     }
     EXPECT_GT(widths[0], 640);  // the lines set it
     EXPECT_EQ(widths[1], widths[0]);
