@@ -69,8 +69,14 @@ int runWaterfall(const PreviewOptions& options) {
         ImageSize text;
         if (font == nullptr) {
             why = SDL_GetError();
+        } else if (first) {
+            // Rendered, not only measured, so that the run fails as a preview
+            // at that size would (a face the library draws as nothing).
+            names = faceName(font);
+            SDL_Surface* image = renderTextImage(font, sized, why);
+            text = sizeOf(image);
+            SDL_FreeSurface(image);
         } else {
-            if (first) names = faceName(font);
             text = measureTextImage(font, sized, why);
         }
         if (!why.empty() && first) fail(kStatusFailed, "Couldn't render text: %s\n", why.c_str());

@@ -337,6 +337,51 @@ TEST(FontInfo, LastCodesOfThePlaneCountAsCharactersAndAssignedOnesInBlocks) {
     EXPECT_EQ(fact(facts, "missing"), "U+FFFC");
 }
 
+// Every plane to its last code, U+10FFFF, and a face whose only map above
+// U+FFFF is format 13 (platform 0, encoding 6, many codes to one glyph): the
+// counts and blocks above U+FFFF are fontTools' best cmap's.
+TEST(FontInfo, PlanesToTheirLastCodeAndAFormat13MapAreRead) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    TempDir dir;
+    const std::string top = dir / "top.ttf", many = dir / "many.ttf";
+    const RunResult made = runFontTools(
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "from fontTools.ttLib.tables._c_m_a_p import CmapSubtable\n"
+        "def build(path, codes, format13):\n"
+        "    names = ['.notdef', 'A', 'B']\n"
+        "    fb = FontBuilder(1000, isTTF=True)\n"
+        "    fb.setupGlyphOrder(names)\n"
+        "    fb.setupCharacterMap(codes if not format13 else {0x41: 'A'})\n"
+        "    if format13:\n"
+        "        t = CmapSubtable.newSubtable(13)\n"
+        "        t.platformID, t.platEncID, t.language = 0, 6, 0\n"
+        "        t.cmap = codes\n"
+        "        fb.font['cmap'].tables.append(t)\n"
+        "    fb.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})\n"
+        "    fb.setupHorizontalMetrics({n: (500, 0) for n in names})\n"
+        "    fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+        "    fb.setupNameTable({'familyName': 'Planes', 'styleName': 'Regular'})\n"
+        "    fb.setupOS2()\n"
+        "    fb.setupPost()\n"
+        "    fb.save(path)\n"
+        "build(sys.argv[1], {0x41: 'A', 0x10000: 'B', 0x10FFFD: 'B', 0x10FFFE: 'B', 0x10FFFF: 'B'},"
+        " False)\n"
+        "build(sys.argv[2], {c: 'B' for c in list(range(0x1F600, 0x1F650)) + [0x10000]}, True)\n",
+        {top, many});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const std::string& path : {top, many}) {
+        SCOPED_TRACE(path);
+        const std::vector<char32_t> codes = bestCmapCodes(path, 0, true);
+        ASSERT_FALSE(codes.empty());
+        const Facts facts = factsOf(info({path}).out);
+        EXPECT_EQ(fact(facts, "characters above U+FFFF"), std::to_string(codes.size()));
+        EXPECT_EQ(printedBlockLines(facts, true), blockLines(codes));
+    }
+    EXPECT_EQ(bestCmapCodes(top, 0, true).back(), 0x10FFFFu);  // the walk's last code
+}
+
 // U+1D538 and U+1F600, as UTF-8 and as surrogate pairs through -unicode: one
 // character each, missing from a face that lacks them, not drawable from one
 // that has them.

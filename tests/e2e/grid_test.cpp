@@ -1,6 +1,7 @@
 // -grid written with -o: each block's heading counts as -info does and is the
 // report; each character the face has is drawn alone, the library's own image
 // of it found in the frame in code order; the codes without one are shaded.
+#include "grid.h"
 #include "fixtures.h"
 #include "image_files.h"
 #include "screen.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -108,6 +110,7 @@ TEST(Grid, HeadingsCountAsInfoAndEachCharacterIsDrawnAloneInCodeOrder) {
         const DecodedImage frame = readPng(dir / "g.png");
         ASSERT_EQ(frame.error, "");
         InProcessFont font(kFont.c_str(), 18);
+        InProcessFont small(kFont.c_str(), 10);  // the labels' size
         int x = -1, y = 0, drawn = 0, rowY = -1;
         char32_t row = 0;
         for (char32_t code = c.first; code <= c.last; ++code) {
@@ -130,6 +133,14 @@ TEST(Grid, HeadingsCountAsInfoAndEachCharacterIsDrawnAloneInCodeOrder) {
                 EXPECT_GT(y, rowY) << "U+" << std::hex << static_cast<unsigned>(code);
                 rowY = y;
                 row = code >> 4;
+                // Headed at the left by the code without its last digit.
+                char words[16];
+                std::snprintf(words, sizeof words, "%03X", static_cast<unsigned>(row));
+                SDL_Surface* head =
+                    TTF_RenderUTF8_Shaded(small.get(), words, {0, 0, 0, 0}, {255, 255, 255, 0});
+                ASSERT_NE(head, nullptr);
+                EXPECT_TRUE(at(frame, asShown(head), 4, rowY)) << words << " not at its row";
+                SDL_FreeSurface(head);
             }
             EXPECT_EQ(y, rowY) << "U+" << std::hex << static_cast<unsigned>(code) << " off its row";
             ++drawn;
@@ -182,6 +193,73 @@ TEST(Grid, CodesWithoutACharacterAreShadedAndAllIsEveryBlockTheFaceHas) {
         if (line.rfind("block ", 0) == 0) expected += line.substr(6) + "\n";
     EXPECT_EQ(all.out, expected);
     EXPECT_EQ(readPng(dir / "all.png").error, "");
+}
+
+// A face made to tell the shades apart: a Cyrillic letter whose glyph has
+// neither ink nor width (undrawable alone), one drawn, the rest missing; and a
+// Greek letter beside an unassigned code it maps, which the heading does not
+// count.
+TEST(Grid, UndrawableAndMissingCellsAreShadedApartAndHeadingsCountAssignedCodes) {
+    SKIP_IF_MISSING(whyNoFontTools());
+    TempDir dir;
+    const std::string path = dir / "made.ttf";
+    const RunResult made = runFontTools(
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "def box():\n"
+        "    pen = TTGlyphPen(None)\n"
+        "    pen.moveTo((100, 0)); pen.lineTo((100, 700)); pen.lineTo((500, 700))\n"
+        "    pen.lineTo((500, 0)); pen.closePath()\n"
+        "    return pen.glyph()\n"
+        "names = ['.notdef', 'box', 'nothing']\n"
+        "fb = FontBuilder(1000, isTTF=True)\n"
+        "fb.setupGlyphOrder(names)\n"
+        "fb.setupCharacterMap({0x41: 'box', 0x0378: 'box', 0x0391: 'box', 0x0400: 'nothing',\n"
+        "                      0x0401: 'box'})\n"
+        "fb.setupGlyf({'.notdef': box(), 'box': box(), 'nothing': TTGlyphPen(None).glyph()})\n"
+        "fb.setupHorizontalMetrics({'.notdef': (600, 100), 'box': (600, 100), 'nothing': (0, 0)})\n"
+        "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+        "fb.setupNameTable({'familyName': 'Made', 'styleName': 'Regular'})\n"
+        "fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)\n"
+        "fb.setupPost()\n"
+        "fb.save(sys.argv[1])\n",
+        {path});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const RunResult cyrillic =
+        Dump(dir, {"-grid", "cyrillic", path, "24"}).making({"-o", "c.png"}).run();
+    ASSERT_EQ(cyrillic.status, 0) << cyrillic.err;
+    EXPECT_EQ(cyrillic.out, "Cyrillic: 2 of 256\n");
+    const DecodedImage frame = readPng(dir / "c.png");
+    EXPECT_TRUE(hasSquareOf(frame, colourOf(kUndrawableShade), 10)) << "no undrawable cell";
+    EXPECT_TRUE(hasSquareOf(frame, colourOf(kMissingShade), 10)) << "no missing cell";
+    // U+0378 is mapped but unassigned: fontTools' best cmap has it, Unicode does not.
+    const std::vector<char32_t> codes = bestCmapCodes(path, 0);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 0x0378u), codes.end());
+    const RunResult greek =
+        Dump(dir, {"-grid", "greek and coptic", path, "24"}).making({"-o", "g.png"}).run();
+    ASSERT_EQ(greek.status, 0) << greek.err;
+    EXPECT_EQ(greek.out, "Greek and Coptic: 1 of " +
+                             std::to_string(blockNamed("greek and coptic")->assigned) + "\n");
+    EXPECT_EQ(greek.out, infoBlockLine(path, "Greek and Coptic") + "\n");
+}
+
+// The frame's palette is mapped from the cells' once, not for each cell: each
+// mapping makes and frees two surfaces of its own, which the fault library's
+// log counts beside the cells' and labels' one each. Per cell, a CJK grid took
+// 3.5 times as long.
+TEST(Grid, CellsTakeTheFramesPaletteMappedOnce) {
+    TempDir dir;
+    const RunResult r = Dump(dir, {"-grid", "cyrillic", kFont, "12"})
+                            .making({"-o", "g.png"})
+                            .logging(dir / "calls.log")
+                            .run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> calls = readLines(dir / "calls.log");
+    const long freed = std::count(calls.begin(), calls.end(), "SDL_FreeSurface");
+    // 256 cells, 16 column and 16 row heads, a heading, a caption, the frame.
+    EXPECT_GT(freed, 256);
+    EXPECT_LT(freed, 256 + 34 + 1 + 2 * 4) << "the palette mapped more than a few times";
 }
 
 // A chart taller than SDL's rectangles address is refused before it is drawn:

@@ -155,11 +155,18 @@ TEST(PreviewImage, UndrawableOutlineIsRefusedBeforeAnyRender) {
         }
         EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     }
-    // What the library draws is drawn: at 600, and with -solid, whose
-    // rasterizer takes any width.
+    // What the library draws is drawn: at 600, with -solid, whose rasterizer
+    // takes any width, and italic at 650, whose sheared glyph it still strokes.
+    InProcessFont italic(kFont.c_str(), 18);
+    TTF_SetFontStyle(italic.get(), TTF_STYLE_ITALIC);
+    TTF_SetFontOutline(italic.get(), 650);
+    SDL_Surface* drawn = TTF_RenderText_Shaded(italic.get(), "x", {0, 0, 0, 0}, {255, 255, 255, 0});
+    EXPECT_NE(drawn, nullptr) << "the library no longer draws it: " << SDL_GetError();
+    SDL_FreeSurface(drawn);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-outline", "600", kFont, "18", "x"},
-          {"-solid", "-outline", "650", kFont, "18", "x"}}) {
+          {"-solid", "-outline", "650", kFont, "18", "x"},
+          {"-i", "-outline", "650", kFont, "18", "x"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult r = imageRun(dir, "x.png", args).run();
         EXPECT_EQ(r.status, 0) << r.err;

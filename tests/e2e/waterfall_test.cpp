@@ -221,11 +221,14 @@ TEST(Waterfall, SignalDuringTheLadderEndsTheRunByIt) {
 // Its first size failing, the run fails as a preview at that size does.
 TEST(Waterfall, FirstSizeFailsAsAPreviewAtItDoes) {
     TempDir dir;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-outline", "500", kFont, "7", "W"},
-          {dir / "none.ttf", "8"},
-          {"-index", "3", kFont, "8"},
-          {kFont, "8", ""}}) {
+    std::vector<std::vector<std::string>> cases = {{"-outline", "500", kFont, "7", "W"},
+                                                   {dir / "none.ttf", "8"},
+                                                   {"-index", "3", kFont, "8"},
+                                                   {kFont, "8", ""}};
+    // Strikes the library draws as nothing: its first, as a preview's.
+    const std::string missing = missingFonts({"terminus"});
+    if (missing.empty()) cases.push_back({fontFile("terminus")});
+    for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         std::vector<std::string> waterfall = args;
         waterfall.insert(waterfall.begin(), "-waterfall");
@@ -237,6 +240,7 @@ TEST(Waterfall, FirstSizeFailsAsAPreviewAtItDoes) {
         EXPECT_EQ(view.out, "");
         EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     }
+    SKIP_IF_MISSING(missing);
 }
 
 // The caption names the face and the file, shortened in the middle where it

@@ -109,7 +109,9 @@ TEST(BlockNamed, NamesAsInfoPrintsThemOrACodeTheyHold) {
         ASSERT_NE(block, nullptr) << given;
         EXPECT_STREQ(block->name, name) << given;
     }
-    for (const char* none : {"", "greek", "U+", "U+12", "U+0400x", "U+110000", "U+0378A0", "- _"})
+    // Seven digits are no U+XXXX form, even where their value names a block.
+    for (const char* none :
+         {"", "greek", "U+", "U+12", "U+0400x", "U+110000", "U+0378A0", "U+0000041", "- _"})
         EXPECT_EQ(blockNamed(none), nullptr) << none;
 }
 
