@@ -1,6 +1,7 @@
 // The bare baseline of -info: the same library calls on the same mapping of
-// the file (each face opened by the font library for its names, the chosen
-// face by FreeType for its facts and its character maps, walked), printed
+// the file (the chosen face opened by the font library, every other by
+// FreeType for its names, the chosen one by FreeType for its facts and its
+// character maps, walked), printed
 // plainly, with none of fontglance's checks, cleaning or block table.
 // Usage: bare_info <font> [index]
 #include <SDL.h>
@@ -49,16 +50,21 @@ int main(int argc, char** argv) {
     TTF_Font* font = openFace(data, st.st_size, index);
     if (font == nullptr) return 2;
     std::printf("file: %s\nfaces: %ld\n", argv[1], TTF_FontFaces(font));
-    for (long i = 0; i < TTF_FontFaces(font); ++i) {
-        TTF_Font* face = i == index ? font : openFace(data, st.st_size, i);
-        if (face == nullptr) continue;
-        std::printf("face %ld: %s %s\n", i, TTF_FontFaceFamilyName(face),
-                    TTF_FontFaceStyleName(face));
-        if (face != font) TTF_CloseFont(face);
-    }
     FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return 2;
+    for (long i = 0; i < TTF_FontFaces(font); ++i) {
+        if (i == index) {
+            std::printf("face %ld: %s %s\n", i, TTF_FontFaceFamilyName(font),
+                        TTF_FontFaceStyleName(font));
+            continue;
+        }
+        FT_Face other = nullptr;
+        if (FT_New_Memory_Face(library, static_cast<FT_Byte*>(data), st.st_size, i, &other) != 0)
+            continue;
+        std::printf("face %ld: %s %s\n", i, other->family_name, other->style_name);
+        FT_Done_Face(other);
+    }
     FT_Face face = nullptr;
-    FT_Init_FreeType(&library);
     if (FT_New_Memory_Face(library, static_cast<FT_Byte*>(data), st.st_size, index, &face) != 0)
         return 2;
     const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));

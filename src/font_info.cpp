@@ -29,13 +29,33 @@ void addFact(std::string& facts, const std::string& key, const std::string& valu
     facts += key + ": " + value + "\n";
 }
 
+// The names of face index of the mapped file as FreeType reads them (which
+// the font library passes on), without the library's own opening of the
+// face, which copies each table it reads; empty where FreeType cannot open it.
+std::string freeTypeFaceName(long index) {
+    const RunResources& r = runResources();
+    if (r.freetype == nullptr || r.fontData == nullptr) return "";
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(r.freetype, r.fontData, static_cast<FT_Long>(r.fontDataSize), index,
+                           &face) != 0)
+        return "";
+    const std::string name = oneLine(face->family_name) + " " + oneLine(face->style_name);
+    FT_Done_Face(face);
+    return name;
+}
+
 // "face <n>: <family> <style>" for each face of the file; the open face is
-// read from font, every other opened and closed again.
+// read from font, every other named by FreeType, or where it cannot open the
+// face, opened by the library, which then says why not.
 void addFaces(std::string& facts, const InfoSource& s) {
     for (long i = 0; i < faceCount(s.font); ++i) {
         const std::string key = "face " + std::to_string(i);
         if (i == s.options.faceIndex) {
             addFact(facts, key, faceName(s.font));
+            continue;
+        }
+        if (const std::string name = freeTypeFaceName(i); !name.empty()) {
+            addFact(facts, key, name);
             continue;
         }
         TTF_Font* face = openFontFace(s.options.fontPath, s.options.pointSize, i);

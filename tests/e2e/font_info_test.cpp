@@ -422,11 +422,26 @@ TEST(FontInfo, ReadsTheFileOnceAndReleasesFreeTypeBeforeTheFontLibrary) {
     TempDir dir;
     const RunResult r = Dump(dir, {kCollection}).making({"-info"}).logging(dir / "calls.log").run();
     ASSERT_EQ(r.status, 0) << r.err;
+    // The other face named by FreeType over the same mapping.
     EXPECT_EQ(readLines(dir / "calls.log"),
               (std::vector<std::string>{
                   "SDL_Init", "TTF_Init", "TTF_OpenFontIndexRW", "FT_Init_FreeType",
-                  "FT_New_Memory_Face", "TTF_OpenFontIndexRW", "TTF_CloseFont", "TTF_CloseFont",
+                  "FT_New_Memory_Face", "FT_New_Memory_Face", "FT_Done_Face", "TTF_CloseFont",
                   "FT_Done_Face", "FT_Done_FreeType", "TTF_Quit", "SDL_Quit"}));
+    // Where FreeType cannot open it, the font library does, with the same line.
+    const RunResult fallback = Dump(dir, {kCollection})
+                                   .making({"-info"})
+                                   .failing("FT_New_Memory_Face:2")
+                                   .logging(dir / "fallback.log")
+                                   .run();
+    EXPECT_EQ(fallback.status, 0) << fallback.err;
+    EXPECT_EQ(fallback.out, r.out);
+    EXPECT_EQ(
+        readLines(dir / "fallback.log"),
+        (std::vector<std::string>{"SDL_Init", "TTF_Init", "TTF_OpenFontIndexRW", "FT_Init_FreeType",
+                                  "FT_New_Memory_Face", "FT_New_Memory_Face", "TTF_OpenFontIndexRW",
+                                  "TTF_CloseFont", "TTF_CloseFont", "FT_Done_Face",
+                                  "FT_Done_FreeType", "TTF_Quit", "SDL_Quit"}));
     const RunResult refused = Dump(dir, {kFont})
                                   .making({"-info"})
                                   .failing("FT_New_Memory_Face")
