@@ -208,12 +208,17 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                             .over(pairs)
                             .target(F::RunTime, 1.05));
     }
-    // The views: a waterfall up to 72 pt (ftview's waterfall mode in batch,
-    // pango-view's up to the same size) and a grid of the CJK ideographs'
-    // block from U+4E00 (ftview's glyph grid from there, one window of it).
+    // The views: a waterfall up to 72 pt (ftview's waterfall mode in batch
+    // with the same text, its own PNG written with its P key; pango-view's up
+    // to the same size), grids of blocks that fit one screen on both
+    // (Cyrillic, Greek: ftview's glyph grid from the block's first code, its
+    // PNG written), and the CJK ideographs' block from U+4E00 beside one
+    // window of ftview's grid from there.
     const std::string waterfallText = kText;
     for (const Program& peer :
-         {Program{"ftview", {"/usr/bin/ftview", "-k", "5q", "72", fontPath()}},
+         {Program{"ftview",
+                  {"/usr/bin/ftview", "-e", "unic", "-m", waterfallText, "-k", "5Pq", "72",
+                   fontPath()}},
           Program{"pango-view",
                   {"/usr/bin/pango-view", "-q", "--waterfall", "--font=DejaVu Sans 72", "-o",
                    "pango-waterfall.png", "-t", waterfallText}}})
@@ -226,6 +231,17 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                             .over(pairs)
                             .target(F::RunTime, 1.0)
                             .target(F::RunPeak, 1.0));
+    for (const auto& [block, first] : {std::pair{"cyrillic", "1024"}, {"greek and coptic", "880"}})
+        table.push_back(
+            Comparison(
+                std::string("grid of ") + block + ", one screen",
+                {"fontglance -o -grid",
+                 {FONTGLANCE_BIN, "-o", "grid.png", "-grid", block, fontPath(), "12"}},
+                {"ftview",
+                 {"/usr/bin/ftview", "-e", "unic", "-f", first, "-k", "Pq", "12", fontPath()}})
+                .measuring(whole)
+                .over(pairs)
+                .target(F::RunTime, 1.0));
     const std::string cjk =
         std::filesystem::exists(noto) ? noto : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     table.push_back(
@@ -233,7 +249,7 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
             "grid of U+4E00's block",
             {"fontglance -o -grid",
              {FONTGLANCE_BIN, "-o", "grid.png", "-grid", "U+4E00", cjk, "12"}},
-            {"ftview", {"/usr/bin/ftview", "-e", "unic", "-f", "19968", "-k", "q", "12", cjk}})
+            {"ftview", {"/usr/bin/ftview", "-e", "unic", "-f", "19968", "-k", "Pq", "12", cjk}})
             .measuring(whole)
             .over(quick ? pairs : pairs / 3)
             .target(F::RunTime, 1.0)

@@ -86,11 +86,15 @@ TEST_F(CraftedFonts, GridTooLargeForSdlIsRefusedBeforeAnyCellIsRendered) {
 #endif
     const std::string font = made(CraftedDamage::UnitsPerEm16);
     TempDir out;
-    const RunResult r = Dump(out, {"-grid", "all", font, "72"})
-                            .making({"-o", "u.png"})
-                            .afterShell("ulimit -v 400000")
-                            .run();
+    ChildProcess app(Dump(out, {"-grid", "all", font, "72"})
+                         .making({"-o", "u.png"})
+                         .afterShell("ulimit -v 400000")
+                         .options());
+    const RunResult r = {app.wait(), app.out(), app.err()};
     EXPECT_EQ(r.status, 2);
+    // Its peak: the library's metrics of each glyph, no cell rendered (held,
+    // they took gigabytes).
+    EXPECT_LT(app.maxRssKb(), 200 * 1024);
     std::smatch m;
     const std::string err = r.err;
     ASSERT_TRUE(std::regex_match(
