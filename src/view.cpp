@@ -250,6 +250,8 @@ int showView(const PreviewOptions& options, const char* view, int width, int hei
         if (pendingInterruption() != 0 && options.outputPath != nullptr)
             reportNotWritten(options.outputPath, std::strerror(EINTR));
         endPreviewIfInterrupted();
+        // Beyond a window smaller than the frame nothing of it would show.
+        if (r.at.x >= target->w || r.at.y >= target->h) continue;
         SDL_Surface* image = r.render();
         if (image == nullptr) {
             if (r.otherwise.area.w > 0 && r.otherwise.area.h > 0) fillPlaced(r.otherwise, target);
