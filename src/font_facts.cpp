@@ -45,8 +45,11 @@ std::vector<char32_t> walk(FT_Face face, char32_t first, char32_t last) {
     std::vector<char32_t> codes;
     if (face->charmap == nullptr) return codes;
     FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= last;
-         code = FT_Get_Next_Char(face, code, &glyph)) {
+    // From first on: a walk of the planes above U+FFFF passes over the 16-bit
+    // codes (tens of thousands in a CJK face) without a step each.
+    for (FT_ULong code = first == 0 ? FT_Get_First_Char(face, &glyph)
+                                    : FT_Get_Next_Char(face, first - 1, &glyph);
+         glyph != 0 && code <= last; code = FT_Get_Next_Char(face, code, &glyph)) {
         if (code >= first) codes.push_back(static_cast<char32_t>(code));
     }
     return codes;

@@ -13,11 +13,22 @@
 #include "standard_streams.h"
 #include "waterfall.h"
 
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// Memory a run frees is used again rather than given back and faulted in anew:
+// a collection's faces, opened one after another for -info, each take and
+// free hundreds of kilobytes (3,400 page faults for Noto Sans CJK's ten faces,
+// 1,700 kept this way; 11.2 ms to 8.9 ms). A run is short; its peak is kept.
+void reuseFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 // SDL, then the font library; both before the font file is touched. Only a
 // window needs SDL's video.
@@ -34,6 +45,7 @@ void startLibraries(bool window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    reuseFreedMemory();
     guardStandardStreams();
     // Character type only, so that -unicode converts from the user's encoding.
     std::setlocale(LC_CTYPE, "");
