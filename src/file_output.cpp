@@ -113,7 +113,7 @@ std::string takeOverAttributes(int fd, int directory, const std::string& name, m
 }  // namespace
 
 int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
-                std::string& notRemoved, bool stopOnInterruption, std::string* notKept) {
+                std::string& notRemoved, bool stopOnInterruption, NotKept* notKept) {
     // Beside the file, so that the rename stays on its file system; relative
     // to its directory, so that a path as long as the system takes is written.
     const size_t slash = path.rfind('/');
@@ -138,7 +138,7 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
         error = errno;
     if (error != 0 && unlinkat(directory, temporary.c_str(), 0) != 0)
         notRemoved = prefix + temporary + ": " + std::strerror(errno);
-    if (error == 0 && notKept != nullptr && !lost.empty()) *notKept = lost + ": " + lostWhy;
+    if (error == 0 && notKept != nullptr && !lost.empty()) *notKept = {lost, lostWhy};
     close(directory);
     return error;
 }
@@ -146,7 +146,8 @@ int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode
 bool writeEncodedFile(const std::string& path, bool encoded, const std::string& encodeReason,
                       const MemoryFile& file, mode_t mode, bool stopOnInterruption,
                       bool sayNotKept) {
-    std::string reason = encoded ? "" : encodeReason, notRemoved, notKept;
+    std::string reason = encoded ? "" : encodeReason, notRemoved;
+    NotKept notKept;
     if (encoded) {
         const int error = replaceFile(path, file.bytes, file.size, mode, notRemoved,
                                       stopOnInterruption, sayNotKept ? &notKept : nullptr);
@@ -155,11 +156,9 @@ bool writeEncodedFile(const std::string& path, bool encoded, const std::string& 
     const bool written = encoded && reason.empty();
     if (!written) reportNotWritten(path, reason);
     if (!notRemoved.empty()) report("Couldn't remove %s\n", notRemoved.c_str());
-    if (!notKept.empty()) {
-        const size_t colon = notKept.find(": ");
-        report("Warning: Couldn't keep the %s of %s: %s\n", notKept.substr(0, colon).c_str(),
-               path.c_str(), notKept.substr(colon + 2).c_str());
-    }
+    if (!notKept.what.empty())
+        report("Warning: Couldn't keep the %s of %s: %s\n", notKept.what.c_str(), path.c_str(),
+               notKept.why.c_str());
     return written;
 }
 

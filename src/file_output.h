@@ -30,11 +30,14 @@ struct MemoryFile {
 // system's error number; when the temporary file cannot be removed after a
 // failure, notRemoved gets its name and the reason. The file replaced keeps
 // the old one's mode, owner and group where the run may set them; where it
-// was written without the owner or group, notKept (when given) gets which and
-// why ("group root: Operation not permitted").
+// was written without the owner or group, notKept (when given) says which.
+struct NotKept {
+    std::string what;  // "group root", "owner daemon", "owner daemon and group root"
+    std::string why;   // the system's reason
+};
 int replaceFile(const std::string& path, const Uint8* bytes, size_t length, mode_t mode,
                 std::string& notRemoved, bool stopOnInterruption = false,
-                std::string* notKept = nullptr);
+                NotKept* notKept = nullptr);
 
 // Writes an encoded file through replaceFile, or, when the encoding failed
 // (encoded false), only reports it; reports each failure with the path and its

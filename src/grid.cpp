@@ -146,7 +146,6 @@ int runGrid(const PreviewOptions& options) {
         caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight(small)};
     closeLabelFont();
     const GridLayout layout = layoutGrid(captionSize, sizes);
-    refuseOversizedFrame("grid", layout.width, layout.height);
 
     std::vector<PlacedImage> placed;
     std::vector<PlacedFill> fills;

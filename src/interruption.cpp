@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -17,7 +18,7 @@ volatile std::sig_atomic_t wakeEventLoop = 0;
 // after the last look at received, which the quit request alone cannot.
 int wakeFds[2] = {-1, -1};
 constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-bool handled[sizeof kCaught / sizeof kCaught[0]] = {};  // not ignored at start
+bool handled[std::size(kCaught)] = {};  // not ignored at start
 
 extern "C" void recordSignal(int signal) {
     received = signal;
@@ -42,7 +43,7 @@ extern "C" void recordSignal(int signal) {
 void catchInterruptions() {
     // Without the pipe a wait on the display still ends at the next event.
     if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
-    for (size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i) {
+    for (size_t i = 0; i < std::size(kCaught); ++i) {
         const int signal = kCaught[i];
         struct sigaction old = {};
         sigaction(signal, nullptr, &old);
@@ -62,7 +63,7 @@ void catchInterruptions() {
 int pendingInterruption() { return received; }
 
 void endAtOnceOnInterruption() {
-    for (size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i)
+    for (size_t i = 0; i < std::size(kCaught); ++i)
         if (handled[i]) std::signal(kCaught[i], SIG_DFL);
 }
 

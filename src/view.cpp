@@ -22,7 +22,11 @@ SDL_Surface* heldImage(SDL_Surface* image) {
     return image;
 }
 
-TTF_Font* openViewFont(const PreviewOptions& options, int size) {
+namespace {
+
+// The face at size with options' settings, held in slot; null with the
+// library's text (or the size's), nothing held.
+TTF_Font* openHeldFont(const PreviewOptions& options, int size, TTF_Font*& slot) {
     if (!pointSizeLoads(size)) {
         SDL_SetError("point size must be %d to %d", kMinPointSize, kMaxPointSize);
         return nullptr;
@@ -30,19 +34,21 @@ TTF_Font* openViewFont(const PreviewOptions& options, int size) {
     TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
     if (font == nullptr) return nullptr;
     applyFontOptions(font, options);
-    runResources().font = font;
+    slot = font;
     return font;
+}
+
+}  // namespace
+
+TTF_Font* openViewFont(const PreviewOptions& options, int size) {
+    return openHeldFont(options, size, runResources().font);
 }
 
 TTF_Font* openLabelFont(const PreviewOptions& options) {
     PreviewOptions plain = options;
     plain.style = 0;
     plain.outline = 0;
-    TTF_Font* font = openFontFace(plain.fontPath, kLabelPointSize, plain.faceIndex);
-    if (font == nullptr) return nullptr;
-    applyFontOptions(font, plain);
-    runResources().labelFont = font;
-    return font;
+    return openHeldFont(plain, kLabelPointSize, runResources().labelFont);
 }
 
 void closeViewFont() {
