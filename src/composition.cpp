@@ -44,8 +44,8 @@ WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLi
         y += std::max(line.label.height, line.text.height);
     }
     y += kMargin;
-    layout.width = std::max(kMinFrameWidth, sideOf(right));
-    layout.height = std::max(kMinFrameHeight, sideOf(y));
+    layout.width = std::max(kPreviewWidth, sideOf(right));
+    layout.height = std::max(kPreviewHeight, sideOf(y));
     return layout;
 }
 
@@ -79,8 +79,8 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
         right = std::max(right, cellsX + 16LL * stepX + kMargin);
         layout.blocks.push_back(places);
     }
-    layout.width = std::max(kMinFrameWidth, sideOf(right));
-    layout.height = std::max(kMinFrameHeight, sideOf(y));
+    layout.width = std::max(kPreviewWidth, sideOf(right));
+    layout.height = std::max(kPreviewHeight, sideOf(y));
     return layout;
 }
 

@@ -8,9 +8,9 @@
 // SDL 1.2's rectangles address 16-bit coordinates: no frame side beyond this.
 constexpr int kMaxFrameSide = 32767;
 
-// The smallest frame of a view, the preview's window.
-constexpr int kMinFrameWidth = 640;
-constexpr int kMinFrameHeight = 480;
+// The preview's frame, its window's and -o's alike; no view is smaller.
+constexpr int kPreviewWidth = 640;
+constexpr int kPreviewHeight = 480;
 
 // The sizes of a waterfall, smallest first: the ladder's sizes up to the point
 // size, which ends it when it is not on the ladder; a point size below the
@@ -37,8 +37,8 @@ struct WaterfallLine {
 };
 
 struct WaterfallLayout {
-    int width = kMinFrameWidth;  // as large as the content, at least the preview's
-    int height = kMinFrameHeight;
+    int width = kPreviewWidth;  // as large as the content, at least the preview's
+    int height = kPreviewHeight;
     Place caption;
     std::vector<Place> labels;
     std::vector<Place> texts;
@@ -68,8 +68,8 @@ struct GridBlockPlaces {
 };
 
 struct GridLayout {
-    int width = kMinFrameWidth;
-    int height = kMinFrameHeight;
+    int width = kPreviewWidth;
+    int height = kPreviewHeight;
     Place caption;
     std::vector<GridBlockPlaces> blocks;
 };

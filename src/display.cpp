@@ -184,8 +184,7 @@ void startSdl(bool withVideo) {
             fail(kStatusFailed, "%s", noDisplayMessage(tried).c_str());  // holds nothing yet
         }
     } else if (withVideo ? !startVideo(std::getenv("SDL_VIDEODRIVER")) : SDL_Init(0) < 0) {
-        reportLibraryError("Couldn't initialize SDL: %s\n");
-        shutdownAndExit(kStatusFailed);
+        failLibrary(kStatusFailed, "Couldn't initialize SDL");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "interruption.h"
+#include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 
@@ -79,8 +80,7 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
     SDL_Event event;
     for (;;) {
         if (nextEvent(&event, x) == 0) {
-            reportLibraryError("SDL_PullEvent() error: %s\n");
-            shutdownAndExit(kStatusOk);
+            failLibrary(kStatusOk, "SDL_PullEvent() error");
         }
         switch (event.type) {
             case SDL_KEYDOWN:
@@ -97,9 +97,7 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
             case SDL_MOUSEBUTTONDOWN: {
                 if (stamp == nullptr) break;  // a view's clicks stamp nothing
                 SDL_Rect where = stampRect(event.button.x, event.button.y, stamp->w, stamp->h);
-                if (SDL_BlitSurface(stamp, nullptr, screen, &where) != 0)
-                    reportLibraryError("Couldn't blit text to display: %s\n");
-                else
+                if (blitReported(stamp, &where, screen))
                     SDL_UpdateRects(screen, 1, &where);  // just the clipped area
                 break;
             }

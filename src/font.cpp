@@ -20,7 +20,7 @@
 namespace {
 
 void endIfInterrupted(const PreviewOptions& options) {
-    if (options.dump)
+    if (options.kind == RunKind::Dump)
         endDumpIfInterrupted();
     else
         endPreviewIfInterrupted();
@@ -191,7 +191,8 @@ FT_Face requireFreeTypeFace(const PreviewOptions& options) {
 }
 
 bool checksStrokes(const PreviewOptions& options) {
-    return options.outline > 0 && !options.solid && !options.dump && !options.info;
+    return options.outline > 0 && !options.solid && options.kind != RunKind::Dump &&
+           options.kind != RunKind::Info;
 }
 
 void openStrokeCheck(const PreviewOptions& options) {

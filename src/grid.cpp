@@ -3,6 +3,7 @@
 #include "composition.h"
 #include "font.h"
 #include "font_facts.h"
+#include "sample_text.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "text_layout.h"
@@ -40,9 +41,7 @@ bool measureAlone(TTF_Font* font, const PreviewOptions& options, char32_t code, 
 // library still fails or gives an empty image.
 SDL_Surface* renderAlone(TTF_Font* font, const PreviewOptions& options, char32_t code) {
     const Uint16 units[] = {static_cast<Uint16>(code), 0};
-    SDL_Surface* image = options.solid ? TTF_RenderUNICODE_Solid(font, units, options.foreground)
-                                       : TTF_RenderUNICODE_Shaded(font, units, options.foreground,
-                                                                  options.background);
+    SDL_Surface* image = renderLine(font, options, TextEncoding::Unicode, nullptr, units);
     if (image != nullptr && (image->w == 0 || image->h == 0)) {
         SDL_FreeSurface(image);
         image = nullptr;
@@ -147,22 +146,22 @@ int runGrid(const PreviewOptions& options) {
     closeLabelFont();
     const GridLayout layout = layoutGrid(captionSize, sizes);
 
-    std::vector<PlacedImage> placed;
-    std::vector<PlacedFill> fills;
-    std::vector<RenderedImage> cells;
-    if (caption != nullptr) placed.push_back({caption, layout.caption});
+    Frame frame = viewFrame("grid", layout.width, layout.height);
+    std::vector<DrawStep> cells;
+    frame.steps.push_back(heldImageStep(caption, layout.caption));
     for (size_t b = 0; b < charts.size(); ++b) {
         const ChartBlock& c = charts[b];
         const GridBlockPlaces& at = layout.blocks[b];
-        if (headings[b] != nullptr) placed.push_back({headings[b], at.heading});
+        frame.steps.push_back(heldImageStep(headings[b], at.heading));
         for (int column = 0; column < 16; ++column) {
             SDL_Surface* head = columnHeads[column];
             if (head == nullptr) continue;
             const Place over = at.columnHeads[column];
-            placed.push_back({head, {over.x + (at.cellStepX - 1 - head->w) / 2, over.y}});
+            frame.steps.push_back(
+                heldImageStep(head, {over.x + (at.cellStepX - 1 - head->w) / 2, over.y}));
         }
         for (size_t row = 0; row < rowHeads[b].size(); ++row)
-            if (rowHeads[b][row] != nullptr) placed.push_back({rowHeads[b][row], at.rowHeads[row]});
+            frame.steps.push_back(heldImageStep(rowHeads[b][row], at.rowHeads[row]));
         for (size_t i = 0; i < c.shades.size(); ++i) {
             const int x = at.firstCell.x + static_cast<int>(i % 16) * at.cellStepX;
             const int y = at.firstCell.y + static_cast<int>(i / 16) * at.cellStepY;
@@ -171,17 +170,21 @@ int runGrid(const PreviewOptions& options) {
                  static_cast<Uint16>(at.cellStepX - 1), static_cast<Uint16>(c.cell.height)},
                 c.shades[i]};
             if (c.shades[i] != 0) {
-                fills.push_back(cellFill);
+                frame.steps.push_back(fillStep(cellFill));
                 continue;
             }
             // Centred in its cell, as the charts draw their glyphs; shaded as
             // undrawable where the library fails after all.
             const char32_t code = c.block->first + static_cast<char32_t>(i);
-            cells.push_back({[font, &options, code] { return renderAlone(font, options, code); },
-                             {x, y},
-                             at.cellStepX - 1,
-                             {cellFill.area, kUndrawableShade}});
+            DrawStep cell = renderedImageStep(
+                [font, &options, code] { return Rendered{renderAlone(font, options, code), ""}; },
+                {x, y}, {cellFill.area, kUndrawableShade});
+            cell.placing = Placing::CentredInCell;
+            cell.cellWidth = at.cellStepX - 1;
+            cells.push_back(std::move(cell));
         }
     }
-    return showView(options, "grid", layout.width, layout.height, fills, placed, cells);
+    // The fills and heads first, then the cells as they are rendered.
+    for (DrawStep& cell : cells) frame.steps.push_back(std::move(cell));
+    return showView(std::move(frame), options);
 }

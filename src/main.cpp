@@ -1,14 +1,13 @@
 #include "display.h"
-#include "event_loop.h"
+#include "frame.h"
 #include "font.h"
 #include "font_info.h"
 #include "glyph_dump.h"
 #include "grid.h"
 #include "interruption.h"
 #include "options.h"
-#include "preview_image.h"
+#include "preview.h"
 #include "sample_text.h"
-#include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "waterfall.h"
@@ -35,10 +34,7 @@ void reuseFreedMemory() {
 void startLibraries(bool window) {
     startSdl(window);
     runResources().sdlStarted = true;
-    if (TTF_Init() < 0) {
-        reportLibraryError("Couldn't initialize TTF: %s\n");
-        shutdownAndExit(kStatusFailed);
-    }
+    if (TTF_Init() < 0) failLibrary(kStatusFailed, "Couldn't initialize TTF");
     runResources().ttfStarted = true;
 }
 
@@ -62,20 +58,23 @@ int main(int argc, char** argv) {
         return kStatusRejected;
     }
     catchInterruptions();
-    const bool window = !options->dump && !options->info && options->outputPath == nullptr;
-    startLibraries(window);
+    startLibraries(drawsInWindow(*options));
     PreviewOptions run = *options;
     if (run.autoText) chooseAutoText(run);
-    if (run.waterfall) shutdownAndExit(runWaterfall(run));
-    if (run.gridBlock != nullptr) shutdownAndExit(runGrid(run));
-    if (run.info || checksStrokes(run)) readFontFile(run.fontPath);
+    switch (run.kind) {
+        case RunKind::Waterfall: shutdownAndExit(runWaterfall(run));
+        case RunKind::Grid: shutdownAndExit(runGrid(run));
+        case RunKind::Info: readFontFile(run.fontPath); break;
+        case RunKind::Dump:
+        case RunKind::Preview:
+            if (checksStrokes(run)) readFontFile(run.fontPath);
+            break;
+    }
     TTF_Font* font = openConfiguredFont(run);
     if (checksStrokes(run)) refuseUndrawableOutline(font, run);
-    if (run.dump) shutdownAndExit(dumpGlyphs(font, run));
-    if (run.info) shutdownAndExit(printFontInfo(font, run));
-    if (run.outputPath != nullptr) shutdownAndExit(writePreviewImage(font, run));
-    watchDisplayConnection();
-    SDL_Surface* screen = openPreviewScreen(font, run);
-    SDL_Surface* stamp = renderSampleText(font, run, screen);
-    runEventLoop(screen, stamp);
+    switch (run.kind) {
+        case RunKind::Dump: shutdownAndExit(dumpGlyphs(font, run));
+        case RunKind::Info: shutdownAndExit(printFontInfo(font, run));
+        default: shutdownAndExit(drawFrame(previewFrame(font, run), run));
+    }
 }

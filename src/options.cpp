@@ -91,9 +91,7 @@ enum class Action {
     NoKerning,
     Index,
     Output,
-    Dump,
-    Info,
-    Waterfall,
+    Kind,  // value: the RunKind
     Grid,
     AutoText,
     Fg,
@@ -142,12 +140,12 @@ const OptionRow kOptionTable[] = {
      "where the face lacks a character of the text, draw 32 of its own letters instead"},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
-    {"-dump", Action::Dump, 0, nullptr, "write the glyph files instead of opening a window",
+    {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr, "write the glyph files instead of opening a window",
      Usage::OwnForm, "[options] <font> [ptsize]"},
-    {"-info", Action::Info, 0, nullptr,
+    {"-info", Action::Kind, static_cast<int>(RunKind::Info), nullptr,
      "print the font's faces, metrics and coverage instead of opening a window", Usage::OwnForm,
      "[options] <font> [ptsize] [text]"},
-    {"-waterfall", Action::Waterfall, 0, nullptr,
+    {"-waterfall", Action::Kind, static_cast<int>(RunKind::Waterfall), nullptr,
      "draw the text at each size from 8 pt up to ptsize, a line each, in the window or with -o",
      Usage::OwnForm, "[options] <font> [ptsize] [text]"},
     {"-grid", Action::Grid, 0, "<block>",
@@ -186,7 +184,8 @@ const OptionRow* findOption(const char* arg) {
 
 // Applies one option; value is the following argument (null when none).
 // Returns how many arguments were used, 0 on a usage failure.
-int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
+// given collects the kinds of run asked for, a bit each.
+int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsigned& given) {
     switch (row.action) {
         case Action::Solid: o.solid = true; return 1;
         case Action::Utf8: o.encoding = TextEncoding::Utf8; return 1;
@@ -194,11 +193,11 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
         case Action::Style: o.style |= row.value; return 1;
         case Action::Hinting: o.hinting = row.value; return 1;
         case Action::NoKerning: o.kerning = 0; return 1;
-        case Action::Dump: o.dump = true; return 1;
-        case Action::Info: o.info = true; return 1;
-        case Action::Waterfall: o.waterfall = true; return 1;
+        case Action::Kind: given |= 1u << row.value; return 1;
         case Action::AutoText: o.autoText = true; return 1;
-        case Action::Grid: return value != nullptr ? (o.gridBlock = value, 2) : 0;
+        case Action::Grid:
+            given |= 1u << static_cast<int>(RunKind::Grid);
+            return value != nullptr ? (o.gridBlock = value, 2) : 0;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
         case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
@@ -208,7 +207,48 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o) {
     return 0;
 }
 
+// The choices of what a run makes, in the order a conflict names them: each
+// cannot go with an earlier one, but -o writes a preview's or a view's frame.
+struct KindChoice {
+    const char* name;
+    RunKind kind;
+    bool output;  // -o, which is no kind of its own
+};
+constexpr KindChoice kKindChoices[] = {{"-dump", RunKind::Dump, false},
+                                       {"-o", RunKind::Preview, true},
+                                       {"-info", RunKind::Info, false},
+                                       {"-waterfall", RunKind::Waterfall, false},
+                                       {"-grid", RunKind::Grid, false}};
+
+bool goTogether(const KindChoice& a, const KindChoice& b) {
+    return (a.output && isView(b.kind)) || (b.output && isView(a.kind));
+}
+
+// The line refusing two kinds of run, the later named first; empty when the
+// kinds given go together, and then kind is the run's.
+std::string kindConflict(unsigned given, bool output, RunKind& kind) {
+    const auto isGiven = [given, output](const KindChoice& c) {
+        return c.output ? output : (given & (1u << static_cast<int>(c.kind))) != 0;
+    };
+    for (const KindChoice& later : kKindChoices) {
+        if (!isGiven(later)) continue;
+        for (const KindChoice& earlier : kKindChoices) {
+            if (&earlier == &later) break;
+            if (isGiven(earlier) && !goTogether(earlier, later))
+                return formatted("Couldn't read the command line: %s cannot go with %s\n",
+                                 later.name, earlier.name);
+        }
+        if (!later.output) kind = later.kind;
+    }
+    return "";
+}
+
 }  // namespace
+
+bool drawsInWindow(const PreviewOptions& options) {
+    return (options.kind == RunKind::Preview || isView(options.kind)) &&
+           options.outputPath == nullptr;
+}
 
 int pointSizeFor(const PreviewOptions& options) {
     if (options.sizeArg == nullptr) return kDefaultPointSize;
@@ -227,6 +267,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
         return std::nullopt;
     };
     PreviewOptions options;
+    unsigned given = 0;
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         if (std::strcmp(argv[i], kEndOfOptions) == 0) {  // the next argument is the font
@@ -245,46 +286,20 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
         if (row->valueName != nullptr && value == nullptr)
             return reject(formatted("Couldn't read the command line: %s takes a value (%s)\n",
                                     arg.c_str(), row->valueName));
-        const int used = applyOption(*row, value, options);
+        const int used = applyOption(*row, value, options, given);
         if (used == 0)
             return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
                                     arg.c_str(), valueWanted(*row).c_str(),
                                     oneLine(value).c_str()));
         i += used;
     }
-    // Each of these runs makes something else of the font than the others.
-    const char* kinds[] = {options.dump ? "-dump" : nullptr,
-                           options.outputPath != nullptr ? "-o" : nullptr,
-                           options.info ? "-info" : nullptr};
-    const char* first = nullptr;
-    for (const char* kind : kinds) {
-        if (kind == nullptr) continue;
-        if (first != nullptr)
-            return reject(
-                formatted("Couldn't read the command line: %s cannot go with %s\n", kind, first));
-        first = kind;
-    }
-    // A view is drawn in the window or written with -o; it is neither a dump nor
-    // facts, and one view at a time.
-    const char* views[] = {options.waterfall ? "-waterfall" : nullptr,
-                           options.gridBlock != nullptr ? "-grid" : nullptr};
-    const char* firstView = nullptr;
-    for (const char* view : views) {
-        if (view == nullptr) continue;
-        const char* other = firstView != nullptr ? firstView
-                            : options.dump       ? "-dump"
-                            : options.info       ? "-info"
-                                                 : nullptr;
-        if (other != nullptr)
-            return reject(
-                formatted("Couldn't read the command line: %s cannot go with %s\n", view, other));
-        firstView = view;
-    }
+    std::string conflict = kindConflict(given, options.outputPath != nullptr, options.kind);
+    if (!conflict.empty()) return reject(conflict);
     // A text of the face's own takes the place of a text: a grid or a dump has none.
-    if (options.autoText && (options.gridBlock != nullptr || options.dump))
+    if (options.autoText && (options.kind == RunKind::Grid || options.kind == RunKind::Dump))
         return reject(formatted("Couldn't read the command line: %s cannot go with %s\n",
-                                "-autotext", options.dump ? "-dump" : "-grid"));
-    if (options.gridBlock != nullptr && std::strcmp(options.gridBlock, "all") != 0) {
+                                "-autotext", options.kind == RunKind::Dump ? "-dump" : "-grid"));
+    if (options.kind == RunKind::Grid && std::strcmp(options.gridBlock, "all") != 0) {
         const UnicodeBlock* block = blockNamed(options.gridBlock);
         if (block == nullptr)
             return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
@@ -299,7 +314,7 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
     if (i + 1 < argc) options.sizeArg = argv[i + 1];
     if (i + 2 < argc) options.textArg = argv[i + 2];
     // A grid names codes, not a text.
-    if (options.gridBlock != nullptr && options.textArg != nullptr)
+    if (options.kind == RunKind::Grid && options.textArg != nullptr)
         return reject("Couldn't read the command line: -grid takes no text\n");
     options.pointSize = pointSizeFor(options);
     return options;

@@ -11,6 +11,11 @@
 // How the bytes of the sample text are handed to the font library.
 enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 
+// What a run makes of the font, one kind a run: the preview (a window, or its
+// first frame with -o), the glyph files, the facts, or a view (a window, or
+// the whole frame with -o).
+enum class RunKind { Preview, Dump, Info, Waterfall, Grid };
+
 // The size of a run that names none (or one that reads as 0).
 constexpr int kDefaultPointSize = 18;
 
@@ -23,9 +28,7 @@ struct PreviewOptions {
     int outline = 0;  // pixels
     int hinting = 0;  // TTF_HINTING_*
     int kerning = 1;
-    bool dump = false;
-    bool info = false;                 // -info: the font's facts instead of a window
-    bool waterfall = false;            // -waterfall: the text at each size of a ladder
+    RunKind kind = RunKind::Preview;
     const char* gridBlock = nullptr;   // -grid's block (a name, U+XXXX or "all"); null when absent
     bool autoText = false;             // -autotext: the face's own text where it lacks the given
     bool textChosen = false;           // -autotext chose the face's own text (not parsed)
@@ -50,6 +53,12 @@ constexpr long kMaxFaceIndex = 65535;
 // The faceIndex of any larger number, however many digits: the same on every
 // architecture, whatever a long holds there.
 constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;
+
+// A view: a frame made of the whole font, as large as it needs.
+constexpr bool isView(RunKind kind) { return kind == RunKind::Waterfall || kind == RunKind::Grid; }
+
+// Whether the run draws in a window: a preview or a view without -o.
+bool drawsInWindow(const PreviewOptions& options);
 
 // One "%d" conversion as the C library's scanner reads it: optional white
 // space, optional sign, at least one digit. The value saturates far beyond

@@ -11,17 +11,10 @@ const char* sampleTextFor(const PreviewOptions& options) {
     return options.textArg != nullptr ? options.textArg : kDefaultSampleText;
 }
 
-SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH) {
-    return {static_cast<Sint16>((screenW - imageW) / 2),
-            static_cast<Sint16>((screenH - imageH) / 2), static_cast<Uint16>(imageW),
-            static_cast<Uint16>(imageH)};
-}
 
-namespace {
-
-SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* text,
-                        const UnicodeBuffer& units) {
-    switch (o.encoding) {
+SDL_Surface* renderLine(TTF_Font* font, const PreviewOptions& o, TextEncoding encoding,
+                        const char* text, const Uint16* units) {
+    switch (encoding) {
         case TextEncoding::Latin1:
             return o.solid ? TTF_RenderText_Solid(font, text, o.foreground)
                            : TTF_RenderText_Shaded(font, text, o.foreground, o.background);
@@ -29,12 +22,13 @@ SDL_Surface* renderText(TTF_Font* font, const PreviewOptions& o, const char* tex
             return o.solid ? TTF_RenderUTF8_Solid(font, text, o.foreground)
                            : TTF_RenderUTF8_Shaded(font, text, o.foreground, o.background);
         case TextEncoding::Unicode:
-            return o.solid
-                       ? TTF_RenderUNICODE_Solid(font, units.data(), o.foreground)
-                       : TTF_RenderUNICODE_Shaded(font, units.data(), o.foreground, o.background);
+            return o.solid ? TTF_RenderUNICODE_Solid(font, units, o.foreground)
+                           : TTF_RenderUNICODE_Shaded(font, units, o.foreground, o.background);
     }
     return nullptr;
 }
+
+namespace {
 
 // The 16-bit units the library reads the text as, zero-terminated.
 std::vector<Uint16> textUnits(const PreviewOptions& o, const char* text,
@@ -60,40 +54,13 @@ std::vector<Uint16> readText(const PreviewOptions& options, const char* text,
     // swallows the characters after a malformed one.
     if (options.encoding == TextEncoding::Utf8 && !isValidUtf8(text))
         fail(kStatusRejected, "Couldn't read text as UTF-8\n");
-    if (options.encoding == TextEncoding::Unicode) unicode = convertToUnicode(text);
+    if (options.encoding == TextEncoding::Unicode) {
+        std::string why;
+        const std::optional<UnicodeBuffer> converted = convertToUnicode(text, why);
+        if (!converted) fail(kStatusRejected, "%s", why.c_str());
+        unicode = *converted;
+    }
     return textUnits(options, text, unicode);
-}
-
-// The rendered text, held as the stamp from now on; refused before the render
-// when the library would draw outside its image, after it when it came out
-// blank although its glyphs have ink (a font the library cannot size).
-SDL_Surface* renderChecked(TTF_Font* font, const PreviewOptions& options, const char* text,
-                           const UnicodeBuffer& unicode, const std::vector<Uint16>& units) {
-    if (!unitsStayInImage(font, units.data()))
-        fail(kStatusFailed, "Couldn't render text: a glyph would be drawn outside the image\n");
-    SDL_Surface* image = renderText(font, options, text, unicode);
-    if (image == nullptr) {
-        reportLibraryError("Couldn't render text: %s\n");
-        shutdownAndExit(kStatusFailed);
-    }
-    runResources().stamp = image;
-    if (anyGlyphHasInk(font, units.data()) && imageIsBlank(image))
-        fail(kStatusFailed, "Couldn't render text: the font library drew an empty image\n");
-    return image;
-}
-
-// The stamp: pixel 0 transparent, then in the screen's format where that works.
-SDL_Surface* makeStamp(SDL_Surface* image) {
-    // Set before the conversion so that the converted stamp carries the key;
-    // the centred copy was drawn opaque, box included.
-    if (SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0) < 0)
-        reportLibraryError("Warning: Couldn't set text colorkey: %s\n");
-    SDL_Surface* converted = SDL_DisplayFormat(image);
-    if (converted != nullptr) {
-        SDL_FreeSurface(image);
-        runResources().stamp = converted;
-    }
-    return runResources().stamp;
 }
 
 }  // namespace
@@ -126,23 +93,22 @@ int sizeText(TTF_Font* font, const PreviewOptions& o, const char* text, const Un
 
 }  // namespace
 
-SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why) {
+Rendered renderTextImage(TTF_Font* font, const PreviewOptions& options) {
     const char* text = sampleTextFor(options);
     UnicodeBuffer unicode{};
     const std::vector<Uint16> units = readText(options, text, unicode);
-    why = refusalBeforeRender(font, options, units);
-    if (!why.empty()) return nullptr;
-    SDL_Surface* image = renderText(font, options, text, unicode);
-    if (image == nullptr) {
-        why = SDL_GetError();
-        return nullptr;
+    Rendered r;
+    r.why = refusalBeforeRender(font, options, units);
+    if (!r.why.empty()) return r;
+    r.image = renderLine(font, options, options.encoding, text, unicode.data());
+    if (r.image == nullptr) {
+        r.why = SDL_GetError();
+    } else if (anyGlyphHasInk(font, units.data()) && imageIsBlank(r.image)) {
+        SDL_FreeSurface(r.image);
+        r.image = nullptr;
+        r.why = "the font library drew an empty image";
     }
-    if (anyGlyphHasInk(font, units.data()) && imageIsBlank(image)) {
-        SDL_FreeSurface(image);
-        why = "the font library drew an empty image";
-        return nullptr;
-    }
-    return image;
+    return r;
 }
 
 ImageSize measureTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why) {
@@ -176,31 +142,6 @@ void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options) {
     // A text drawn outside its image is refused first, as at the render.
     if (unitsStayInImage(font, units.data()) && !outlinedTextDraws(units.data(), options))
         fail(kStatusFailed, "Couldn't render text: %s\n", kGlyphNotRendered);
-}
-
-SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options) {
-    const char* text = sampleTextFor(options);
-    UnicodeBuffer unicode{};
-    const std::vector<Uint16> units = readText(options, text, unicode);
-    SDL_Surface* image = renderChecked(font, options, text, unicode, units);
-    // Printed before the first drawing, which may still fail.
-    printReportLine(TTF_FontHeight(font), image->h);
-    return image;
-}
-
-void drawCentred(SDL_Surface* image, SDL_Surface* target) {
-    SDL_Rect where = centredRect(target->w, target->h, image->w, image->h);
-    if (SDL_BlitSurface(image, nullptr, target, &where) < 0) {
-        reportLibraryError("Couldn't blit text to display: %s\n");
-        shutdownAndExit(kStatusFailed);
-    }
-}
-
-SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
-    SDL_Surface* image = renderReportedText(font, options);
-    drawCentred(image, screen);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);  // the caption shows with the text
-    return makeStamp(image);
 }
 
 // The text's characters as a preview reads them, but as code points of every

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composition.h"
+#include "frame.h"
 #include "options.h"
 #include "text_encoding.h"
 
@@ -14,9 +15,6 @@ constexpr const char* kDefaultSampleText = "The quick brown fox jumped over the 
 
 // textArg, or the default sentence.
 const char* sampleTextFor(const PreviewOptions& options);
-
-// The rectangle that centres an image on the screen, x and y truncated toward zero.
-SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH);
 
 // The sample text as the font library will read it, zero-terminated (see
 // readText in the unit); ends the run with status 1 when it cannot be read.
@@ -38,15 +36,16 @@ void chooseAutoText(PreviewOptions& options);
 // stroked glyphs of the caption, gigabytes and tens of seconds for wide ones.
 void refuseUndrawableOutline(TTF_Font* font, const PreviewOptions& options);
 
-// Renders the sample text as a preview does, refusing what a preview refuses,
-// and prints the report line. The image is held as the stamp from now on.
-SDL_Surface* renderReportedText(TTF_Font* font, const PreviewOptions& options);
+// The one choice of solid or shaded: text in the encoding given (units for
+// Unicode) as the library renders it with the run's colours; null with its text.
+SDL_Surface* renderLine(TTF_Font* font, const PreviewOptions& options, TextEncoding encoding,
+                        const char* text, const Uint16* units);
 
-// The sample text's image as a preview renders it at font, or null with why
-// not (the drawing guard's words, the library's text, or that it drew an
-// empty image); the caller frees it. Ends the run with status 1 when the text
-// cannot be read.
-SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
+// The sample text's image as a preview renders it at font, or none with why
+// not: the drawing guard's words, the stroke check's, the library's text, or
+// that it drew an empty image (its glyphs having ink). Ends the run with
+// status 1 when the text cannot be read.
+Rendered renderTextImage(TTF_Font* font, const PreviewOptions& options);
 
 // The size renderTextImage's image would have (the library's own measure of
 // the text), judged without rendering; none with why where the text is
@@ -54,10 +53,3 @@ SDL_Surface* renderTextImage(TTF_Font* font, const PreviewOptions& options, std:
 // when the text cannot be read.
 ImageSize measureTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
 
-// Draws the image centred and opaque on target; a failed blit ends the run
-// with status 2.
-void drawCentred(SDL_Surface* image, SDL_Surface* target);
-
-// Renders the sample text, draws it centred, prints the report line and
-// returns the stamp. Ends the run on failure (status 2, or 1 for the text).
-SDL_Surface* renderSampleText(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen);

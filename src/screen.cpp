@@ -1,9 +1,7 @@
 #include "screen.h"
 
-#include "font.h"
 #include "shutdown.h"
 #include "text_encoding.h"
-#include "text_layout.h"
 
 #include <cstring>
 
@@ -26,6 +24,12 @@ GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background)
     return palette;
 }
 
+SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH) {
+    return {static_cast<Sint16>((screenW - imageW) / 2),
+            static_cast<Sint16>((screenH - imageH) / 2), static_cast<Uint16>(imageW),
+            static_cast<Uint16>(imageH)};
+}
+
 std::string windowTitle(const char* fontPath, int pointSize, long faceIndex) {
     const char* slash = std::strrchr(fontPath, '/');
     const char* name = slash != nullptr ? slash + 1 : fontPath;
@@ -35,41 +39,27 @@ std::string windowTitle(const char* fontPath, int pointSize, long faceIndex) {
 
 std::string captionText(const char* fontPath) { return std::string("Font file: ") + fontPath; }
 
-void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen) {
-    const std::string caption = captionText(options.fontPath);
-    // A caption the library would write outside its image is left out, as one
-    // it cannot render is (looked at first where it would stroke the glyphs).
-    const std::vector<Uint16> units = latin1Units(caption.c_str());
-    if (!unitsStayInImage(font, units.data()) || !outlinedTextDraws(units.data(), options)) return;
-    SDL_Surface* image =
-        options.solid
-            ? TTF_RenderText_Solid(font, caption.c_str(), options.foreground)
-            : TTF_RenderText_Shaded(font, caption.c_str(), options.foreground, options.background);
-    if (image == nullptr) return;
-    SDL_Rect where = {4, 4, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
-    SDL_BlitSurface(image, nullptr, screen, &where);
-    SDL_FreeSurface(image);
-}
-
-SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options) {
-    // Before the mode is set, so that the window is created with its title.
+SDL_Surface* openWindow(const PreviewOptions& options, int width, int height) {
     SDL_WM_SetCaption(windowTitle(options.fontPath, options.pointSize, options.faceIndex).c_str(),
                       "fontglance");
-    SDL_Surface* screen = SDL_SetVideoMode(640, 480, 8, SDL_SWSURFACE);
-    if (screen == nullptr) {
-        reportLibraryError("Couldn't set 640x480x8 video mode: %s\n");
-        shutdownAndExit(kStatusFailed);
-    }
-    paintBackground(options, screen);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
-    // Shown together with the sample text by its whole-screen update.
-    drawCaption(font, options, screen);
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, 8, SDL_SWSURFACE);
+    if (screen == nullptr)
+        failLibrary(kStatusFailed, "Couldn't set %dx%dx8 video mode", width, height);
     return screen;
 }
 
-void paintBackground(const PreviewOptions& options, SDL_Surface* surface) {
+void loadPalette(const PreviewOptions& options, SDL_Surface* surface) {
     GradientPalette palette = buildGradientPalette(options.foreground, options.background);
     SDL_SetColors(surface, palette.data(), 0, 256);
+}
+
+void fillBackground(const PreviewOptions& options, SDL_Surface* surface) {
     const SDL_Color& bg = options.background;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, bg.r, bg.g, bg.b));
+}
+
+bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target) {
+    if (SDL_BlitSurface(image, nullptr, target, where) == 0) return true;
+    report("Couldn't blit text to display: %s\n", SDL_GetError());
+    return false;
 }

@@ -14,6 +14,9 @@ using GradientPalette = std::array<SDL_Color, 256>;
 // truncated toward zero and wrapped modulo 256. Entry 4 is the background.
 GradientPalette buildGradientPalette(SDL_Color foreground, SDL_Color background);
 
+// The rectangle that centres an image on the screen, x and y truncated toward zero.
+SDL_Rect centredRect(int screenW, int screenH, int imageW, int imageH);
+
 // "Font file: <path>", the whole path however long.
 std::string captionText(const char* fontPath);
 
@@ -21,13 +24,17 @@ std::string captionText(const char* fontPath);
 // from the locale's encoding, with ":<index>" after it for a face other than 0.
 std::string windowTitle(const char* fontPath, int pointSize, long faceIndex);
 
-// Titles the window, sets the 640x480x8 mode, loads the palette, clears to the
-// background and draws the caption; on a refused mode reports and ends the run
-// with status 2.
-SDL_Surface* openPreviewScreen(TTF_Font* font, const PreviewOptions& options);
+// Titles the window (before its mode, so that it is created with its title)
+// and sets the width x height x 8 mode; on a refused mode says so and ends the
+// run with status 2.
+SDL_Surface* openWindow(const PreviewOptions& options, int width, int height);
 
-// Loads the palette into an 8-bit surface and clears it to the background.
-void paintBackground(const PreviewOptions& options, SDL_Surface* surface);
+// Loads the palette into an 8-bit surface.
+void loadPalette(const PreviewOptions& options, SDL_Surface* surface);
 
-// Draws the caption at (4, 4) with the Latin-1 renderer; failures pass silently.
-void drawCaption(TTF_Font* font, const PreviewOptions& options, SDL_Surface* screen);
+// Fills the surface with the background colour.
+void fillBackground(const PreviewOptions& options, SDL_Surface* surface);
+
+// Blits image at where on target; on failure says so (the one message of a
+// failed blit) and returns false.
+bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target);

@@ -38,6 +38,31 @@ void report(const char* format, ...) {
     va_end(args);
 }
 
+namespace {
+
+void reportLibraryList(const char* format, va_list args) {
+    const std::string library = SDL_GetError();  // before anything else can set it
+    const std::string what = formattedList(format, args);
+    report("%s: %s\n", what.c_str(), library.c_str());
+}
+
+}  // namespace
+
+void reportLibraryError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    reportLibraryList(format, args);
+    va_end(args);
+}
+
+void failLibrary(int status, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    reportLibraryList(format, args);
+    va_end(args);
+    shutdownAndExit(status);
+}
+
 void fail(int status, const char* format, ...) {
     va_list args;
     va_start(args, format);

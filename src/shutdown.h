@@ -38,10 +38,9 @@ RunResources& runResources();
 // each call's literal checked by -Wformat.
 __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 
-// A failed library call: format's one %s is the library's own text
-// (SDL_GetError, also for the font library). A macro, so that -Wformat sees
-// the literal.
-#define reportLibraryError(format) report(format, SDL_GetError())
+// A failed library call: what failed, as report says it, then ": " and the
+// library's own text (SDL_GetError, also the font library's) ending the line.
+__attribute__((format(printf, 1, 2))) void reportLibraryError(const char* format, ...);
 
 // Frees -o's frame, the stamp and a view's images, closes the fonts, FreeType's face and library
 // and unmaps the font file, stops the font library, closes the window watch, stops SDL, in that
@@ -49,8 +48,12 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...);
 // the run.
 [[noreturn]] void shutdownAndExit(int status);
 
-// report, then shutdownAndExit(status).
+// The one way to end a run with a message: report, then shutdownAndExit(status).
 [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(int status, const char* format, ...);
+
+// reportLibraryError, then shutdownAndExit(status).
+[[noreturn]] __attribute__((format(printf, 2, 3))) void failLibrary(int status, const char* format,
+                                                                     ...);
 
 // When a signal has arrived: a dump says it was interrupted; either run then
 // ends through shutdownAndExit, and so by the signal.

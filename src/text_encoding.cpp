@@ -1,6 +1,5 @@
 #include "text_encoding.h"
 
-#include "shutdown.h"
 
 #include <iconv.h>
 
@@ -106,11 +105,12 @@ std::vector<Uint16> utf8Units(const char* text) {
     return utf16Units(utf8CodePoints(text).value_or(std::vector<char32_t>{}));
 }
 
-UnicodeBuffer convertToUnicode(const char* text) {
+std::optional<UnicodeBuffer> convertToUnicode(const char* text, std::string& why) {
     iconv_t converter = iconv_open("UTF-16", "char");
     if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-16", "");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        fail(kStatusRejected, "Couldn't open iconv: %s\n", std::strerror(errno));
+        why = formatted("Couldn't open iconv: %s\n", std::strerror(errno));
+        return std::nullopt;
     }
     UnicodeBuffer units{};
     // iconv's interface takes char** but does not write through the input.
@@ -118,10 +118,10 @@ UnicodeBuffer convertToUnicode(const char* text) {
     size_t inLeft = std::strlen(text) + 1;  // the terminator gives the zero unit
     char* out = reinterpret_cast<char*>(units.data());
     size_t outLeft = sizeof units;
-    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-        fail(kStatusRejected, "Couldn't use iconv: %s\n", std::strerror(errno));
-    }
+    const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    if (!converted) why = formatted("Couldn't use iconv: %s\n", std::strerror(errno));
     iconv_close(converter);
+    if (!converted) return std::nullopt;
     return units;
 }
 

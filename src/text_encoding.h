@@ -41,9 +41,9 @@ std::string utf8Of(char32_t code);
 std::vector<char32_t> codePointsOfUnits(const std::vector<Uint16>& units);
 
 // text with its terminator, converted from the locale's encoding to "UTF-16"
-// as the converter writes it; on failure says so in the perror form and ends
-// the run with status 1.
-UnicodeBuffer convertToUnicode(const char* text);
+// as the converter writes it; none on failure, and why then holds the line
+// that says so in the perror form.
+std::optional<UnicodeBuffer> convertToUnicode(const char* text, std::string& why);
 
 // text from the given character set (as iconv names it; "" for the locale's)
 // to UTF-8; each byte that is invalid there becomes U+FFFD.

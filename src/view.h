@@ -4,12 +4,12 @@
 // and caption, and one drawing of a composed frame for the window and the
 // image file alike.
 #include "composition.h"
+#include "frame.h"
 #include "options.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,36 +48,10 @@ int captionLineHeight(TTF_Font* small);
 // An image's size; none for null.
 ImageSize sizeOf(const SDL_Surface* image);
 
-struct PlacedImage {
-    SDL_Surface* image;
-    Place at;
-};
+// A view's frame of width x height, its first steps made (the mode, the
+// palette, the background); the view adds its fills and images in order.
+Frame viewFrame(const char* name, int width, int height);
 
-// A rectangle filled with one entry of the frame's palette (a grid's shades).
-struct PlacedFill {
-    SDL_Rect area;
-    Uint8 entry;
-};
-
-// An image rendered only as the frame is drawn, then drawn and freed at once,
-// so that a view holds its frame and one such image at a time. Where render
-// gives none, the fill stands in its place (when it has an area).
-struct RenderedImage {
-    std::function<SDL_Surface*()> render;  // the image, freed once drawn; null: not drawn
-    Place at;
-    int centreIn = 0;  // when positive, x is centred in a cell of that width
-    PlacedFill otherwise = {{0, 0, 0, 0}, 0};
-};
-
-// Ends the run with status 2 when SDL cannot address a frame of width x
-// height, saying so with the view's name and the frame's true size.
-void refuseOversizedFrame(const char* view, int width, int height);
-
-// Draws the frame of width x height: refused beyond what SDL addresses
-// before anything is rendered, written whole with -o, else shown in a
-// window no larger than the screen (said when cut) until a key or a close.
-// Fills first, then the held images, then the rendered ones in order.
-// Returns the run's status, or ends the run.
-int showView(const PreviewOptions& options, const char* view, int width, int height,
-             const std::vector<PlacedFill>& fills, const std::vector<PlacedImage>& images,
-             const std::vector<RenderedImage>& rendered = {});
+// Draws the view's frame (shown once drawn) in the window or with -o;
+// returns the run's status, or ends the run.
+int showView(Frame frame, const PreviewOptions& options);

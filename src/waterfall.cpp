@@ -73,9 +73,10 @@ int runWaterfall(const PreviewOptions& options) {
             // Rendered, not only measured, so that the run fails as a preview
             // at that size would (a face the library draws as nothing).
             names = faceName(font);
-            SDL_Surface* image = renderTextImage(font, sized, why);
-            text = sizeOf(image);
-            SDL_FreeSurface(image);
+            const Rendered r = renderTextImage(font, sized);
+            why = r.why;
+            text = sizeOf(r.image);
+            SDL_FreeSurface(r.image);
         } else {
             text = measureTextImage(font, sized, why);
         }
@@ -113,30 +114,28 @@ int runWaterfall(const PreviewOptions& options) {
     // One failure, one line: a frame refused says only that.
     refuseOversizedFrame("waterfall", layout.width, layout.height);
     if (!ended.empty()) report("%s", ended.c_str());
-    std::vector<PlacedImage> placed;
-    if (caption != nullptr) placed.push_back({caption, layout.caption});
-    std::vector<RenderedImage> texts;
+    Frame frame = viewFrame("waterfall", layout.width, layout.height);
+    frame.steps.push_back(heldImageStep(caption, layout.caption));
+    for (size_t i = 0; i < lines.size(); ++i)
+        frame.steps.push_back(heldImageStep(lines[i].label, layout.labels[i]));
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].label != nullptr) placed.push_back({lines[i].label, layout.labels[i]});
         // Each line's font open only while its text is rendered; it was
         // measured and judged at that size already.
         const int size = lines[i].size;
-        texts.push_back({[&options, size]() -> SDL_Surface* {
-                             PreviewOptions sized = options;
-                             sized.pointSize = size;
-                             TTF_Font* font = openViewFont(sized, size);
-                             std::string why = font == nullptr ? SDL_GetError() : "";
-                             SDL_Surface* image =
-                                 font != nullptr ? renderTextImage(font, sized, why) : nullptr;
-                             closeViewFont();
-                             if (image == nullptr)
-                                 report(
-                                     "Couldn't render text at %d pt: %s; its line is left "
-                                     "empty\n",
-                                     size, why.c_str());
-                             return image;
-                         },
-                         layout.texts[i]});
+        frame.steps.push_back(renderedImageStep(
+            [&options, size] {
+                PreviewOptions sized = options;
+                sized.pointSize = size;
+                TTF_Font* font = openViewFont(sized, size);
+                const Rendered r = font != nullptr ? renderTextImage(font, sized)
+                                                   : Rendered{nullptr, SDL_GetError()};
+                closeViewFont();
+                if (r.image == nullptr)
+                    report("Couldn't render text at %d pt: %s; its line is left empty\n", size,
+                           r.why.c_str());
+                return r;
+            },
+            layout.texts[i]));
     }
-    return showView(options, "waterfall", layout.width, layout.height, {}, placed, texts);
+    return showView(std::move(frame), options);
 }

@@ -51,6 +51,7 @@ struct Reference {
     bool accepted = false;
     bool colourExact[2] = {true, true};
     bool endOfOptions = false;  // -- came before the font
+    bool dump = false, info = false, waterfall = false;  // the kinds of run asked for
     PreviewOptions o;
 };
 
@@ -108,11 +109,11 @@ Reference referenceParse(int argc, char** argv) {
         else if (a == "-nokerning")
             r.o.kerning = 0;
         else if (a == "-dump")
-            r.o.dump = true;
+            r.dump = true;
         else if (a == "-info")
-            r.o.info = true;
+            r.info = true;
         else if (a == "-waterfall")
-            r.o.waterfall = true;
+            r.waterfall = true;
         else if (a == "-autotext")
             r.o.autoText = true;
         else if (a == "-grid") {
@@ -164,14 +165,14 @@ Reference referenceParse(int argc, char** argv) {
         }
         i += used;
     }
-    if (r.o.dump + (r.o.outputPath != nullptr) + r.o.info > 1) return r;  // one kind of run
+    if (r.dump + (r.o.outputPath != nullptr) + r.info > 1) return r;  // one kind of run
     // A view is neither a dump nor facts, one at a time; a grid names a block
     // of the first plane (a name as -info prints it, spaces, hyphens,
     // underscores and case aside; U+XXXX of one; all), and takes no text.
     const bool grid = r.o.gridBlock != nullptr;
-    if ((r.o.waterfall || grid) && (r.o.dump || r.o.info)) return r;
-    if (r.o.waterfall && grid) return r;
-    if (r.o.autoText && (grid || r.o.dump)) return r;  // its text stands for one
+    if ((r.waterfall || grid) && (r.dump || r.info)) return r;
+    if (r.waterfall && grid) return r;
+    if (r.o.autoText && (grid || r.dump)) return r;  // its text stands for one
     if (grid && std::strcmp(r.o.gridBlock, "all") != 0) {
         const auto squeezed = [](const std::string& name) {
             std::string key;
@@ -196,6 +197,11 @@ Reference referenceParse(int argc, char** argv) {
     }
     if (i >= argc) return r;
     r.accepted = true;
+    r.o.kind = r.dump        ? RunKind::Dump
+               : r.info      ? RunKind::Info
+               : r.waterfall ? RunKind::Waterfall
+               : grid        ? RunKind::Grid
+                             : RunKind::Preview;
     r.o.fontPath = argv[i];
     r.o.sizeArg = i + 1 < argc ? argv[i + 1] : nullptr;
     r.o.textArg = i + 2 < argc ? argv[i + 2] : nullptr;
@@ -242,10 +248,9 @@ void checkParse(int argc, char** argv) {
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
           o.textArg == want.o.textArg);
     CHECK(o.fontPath[0] != '-' || want.endOfOptions);
-    CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.dump == want.o.dump);
-    CHECK(o.waterfall == want.o.waterfall);
+    CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.kind == want.o.kind);
     CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
-    CHECK(o.info == want.o.info && o.outputPath == want.o.outputPath &&
+    CHECK(o.outputPath == want.o.outputPath &&
           o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);

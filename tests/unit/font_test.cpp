@@ -70,8 +70,7 @@ TEST(StrokeCheck, OnlyShadedOutlinedPreviewsLookAtTheirStrokes) {
         PreviewOptions o;
         o.outline = c.outline;
         o.solid = c.solid;
-        o.dump = c.dump;
-        o.info = c.info;
+        o.kind = c.dump ? RunKind::Dump : c.info ? RunKind::Info : RunKind::Preview;
         EXPECT_EQ(checksStrokes(o), c.checks) << c.outline << c.solid << c.dump << c.info;
     }
     // Without FreeType's face nothing is refused: the library has its own say.

@@ -31,7 +31,7 @@ std::string describe(const PreviewOptions& o) {
     std::ostringstream s;
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
-      << " dump=" << o.dump << " info=" << o.info << " o=" << str(o.outputPath) << " as "
+      << " kind=" << static_cast<int>(o.kind) << " o=" << str(o.outputPath) << " as "
       << static_cast<int>(o.outputFormat) << " index=" << o.faceIndex << " (" << str(o.faceNumber)
       << ")"
       << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
@@ -69,27 +69,27 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) { o.fontPath = "-dash.ttf", o.sizeArg = "-b"; }},
         {{"-o", "a.png", "--", "-dash.ttf"},
          [](PreviewOptions& o) { o.outputPath = "a.png", o.fontPath = "-dash.ttf"; }},
-        {{"-dump", "--", "--"}, [](PreviewOptions& o) { o.dump = true, o.fontPath = "--"; }},
+        {{"-dump", "--", "--"}, [](PreviewOptions& o) { o.kind = RunKind::Dump, o.fontPath = "--"; }},
         {{"-info", "--", "--help"},
-         [](PreviewOptions& o) { o.info = true, o.fontPath = "--help"; }},
+         [](PreviewOptions& o) { o.kind = RunKind::Info, o.fontPath = "--help"; }},
         {{"--", "f.ttf", "--"}, [](PreviewOptions& o) { o.sizeArg = "--"; }},
-        {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.dump = true; }},
+        {{"-dump", "f.ttf"}, [](PreviewOptions& o) { o.kind = RunKind::Dump; }},
         // A view, in the window or written with -o.
         {{"-waterfall", "-b", "f.ttf", "72"},
          [](PreviewOptions& o) {
-             o.waterfall = true, o.style = 1, o.sizeArg = "72", o.pointSize = 72;
+             o.kind = RunKind::Waterfall, o.style = 1, o.sizeArg = "72", o.pointSize = 72;
          }},
         {{"-grid", "Latin-1 supplement", "f.ttf", "24"},
          [](PreviewOptions& o) {
-             o.gridBlock = "Latin-1 supplement", o.sizeArg = "24", o.pointSize = 24;
+             o.kind = RunKind::Grid, o.gridBlock = "Latin-1 supplement", o.sizeArg = "24", o.pointSize = 24;
          }},
         {{"-autotext", "-info", "f.ttf"},
-         [](PreviewOptions& o) { o.autoText = true, o.info = true; }},
+         [](PreviewOptions& o) { o.autoText = true, o.kind = RunKind::Info; }},
         {{"-o", "w.png", "-waterfall", "f.ttf"},
-         [](PreviewOptions& o) { o.waterfall = true, o.outputPath = "w.png"; }},
+         [](PreviewOptions& o) { o.kind = RunKind::Waterfall, o.outputPath = "w.png"; }},
         {{"-info", "-index", "2", "f.ttc"},
          [](PreviewOptions& o) {
-             o.info = true, o.faceIndex = 2, o.faceNumber = "2", o.fontPath = "f.ttc";
+             o.kind = RunKind::Info, o.faceIndex = 2, o.faceNumber = "2", o.fontPath = "f.ttc";
          }},
         // The image's format follows its name's ending, in either case; the last -o counts.
         {{"-o", "a.png", "f.ttf"}, [](PreviewOptions& o) { o.outputPath = "a.png"; }},

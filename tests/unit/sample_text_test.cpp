@@ -1,5 +1,6 @@
 // Where the sample text is drawn.
 #include "sample_text.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 

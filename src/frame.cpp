@@ -1,0 +1,259 @@
+#include "frame.h"
+
+#include "display.h"
+#include "event_loop.h"
+#include "file_output.h"
+#include "image_encoders.h"
+#include "interruption.h"
+#include "screen.h"
+#include "shutdown.h"
+#include "standard_streams.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+DrawStep modeStep() {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Mode;
+    return s;
+}
+
+DrawStep paletteStep() {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Palette;
+    return s;
+}
+
+DrawStep backgroundStep() {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Background;
+    return s;
+}
+
+DrawStep fillStep(const PlacedFill& fill) {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Fill;
+    s.fill = fill;
+    return s;
+}
+
+DrawStep updateStep() { return DrawStep{}; }
+
+DrawStep heldImageStep(SDL_Surface* image, Place at) {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Image;
+    s.render = [image] { return Rendered{image, ""}; };
+    s.at = at;
+    s.held = true;
+    return s;
+}
+
+DrawStep renderedImageStep(std::function<Rendered()> render, Place at, const PlacedFill& otherwise) {
+    DrawStep s;
+    s.kind = DrawStep::Kind::Image;
+    s.render = std::move(render);
+    s.at = at;
+    s.fill = otherwise;
+    return s;
+}
+
+void refuseOversizedFrame(const char* name, int width, int height) {
+    if (!frameFits(width, height))
+        fail(kStatusFailed, "Couldn't compose %s: %dx%d is larger than %dx%d\n", name, width,
+             height, kMaxFrameSide, kMaxFrameSide);
+}
+
+namespace {
+
+// The frame's palette entry of each entry of an image's palette, as SDL's own
+// blit maps them (read off one blit of all 256), so that a view's images can
+// be drawn with the frame's palette: SDL then builds no nearest-colour map for
+// each of thousands of them, which took most of a large grid's time.
+class FramePalette {
+  public:
+    explicit FramePalette(const PreviewOptions& options)
+        : palette_(buildGradientPalette(options.foreground, options.background)) {}
+
+    // image's pixels in the frame's entries, and the frame's palette; an
+    // image with a colour key (a solid one) keeps its own.
+    void adopt(SDL_Surface* image) {
+        const SDL_Palette* own = image->format->palette;
+        if (image->format->BitsPerPixel != 8 || own == nullptr || (image->flags & SDL_SRCCOLORKEY))
+            return;
+        const bool same = mapped_ && own->ncolors == mappedCount_ &&
+                          std::memcmp(own->colors, mappedColors_.data(),
+                                      static_cast<size_t>(own->ncolors) * sizeof(SDL_Color)) == 0;
+        if (!same && !mapFrom(own)) return;
+        for (int y = 0; y < image->h; ++y) {
+            Uint8* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
+            for (int x = 0; x < image->w; ++x) row[x] = entries_[row[x]];
+        }
+        SDL_SetColors(image, palette_.data(), 0, 256);
+    }
+
+  private:
+    bool mapFrom(const SDL_Palette* from) {
+        if (from->ncolors > 256) return false;
+        mappedCount_ = from->ncolors;
+        std::copy(from->colors, from->colors + from->ncolors, mappedColors_.begin());
+        SDL_Surface* all = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
+        SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
+        bool read = all != nullptr && frame != nullptr;
+        if (read) {
+            SDL_SetColors(all, from->colors, 0, from->ncolors);
+            SDL_SetColors(frame, palette_.data(), 0, 256);
+            for (int i = 0; i < 256; ++i)
+                static_cast<Uint8*>(all->pixels)[i] = static_cast<Uint8>(i);
+            read = SDL_BlitSurface(all, nullptr, frame, nullptr) == 0;
+            for (int i = 0; read && i < 256; ++i)
+                entries_[i] = static_cast<Uint8*>(frame->pixels)[i];
+        }
+        SDL_FreeSurface(all);
+        SDL_FreeSurface(frame);
+        mapped_ = read;
+        return read;
+    }
+
+    GradientPalette palette_;
+    std::array<SDL_Color, 256> mappedColors_{};  // the palette entries_ maps from
+    int mappedCount_ = 0;
+    std::array<Uint8, 256> entries_{};
+    bool mapped_ = false;
+};
+
+// An 8-bit image of width x height for -o, held by the run; when it cannot
+// be made, says the file was not written and ends the run with status 2.
+SDL_Surface* createImageFrame(const PreviewOptions& options, int width, int height) {
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    if (frame == nullptr) {
+        reportNotWritten(options.outputPath, SDL_GetError());
+        shutdownAndExit(kStatusFailed);
+    }
+    runResources().frame = frame;
+    return frame;
+}
+
+// Writes frame to options.outputPath in its format, replaced whole or not at
+// all, the report line flushed first (a lost one leaves no file); 0 when
+// written, 2 otherwise.
+int writeImageFrame(SDL_Surface* frame, const PreviewOptions& options) {
+    flushReportLine();
+    MemoryFile file;
+    std::string reason;
+    const bool encoded = encodeImage(frame, options.outputFormat, file, reason);
+    return writeEncodedFile(options.outputPath, encoded, reason, file, creationMode(), true, true)
+               ? kStatusOk
+               : kStatusFailed;
+}
+
+// A view's window no larger than the screen (said when cut); the preview's
+// the frame's own size.
+SDL_Surface* openFrameWindow(const Frame& frame, const PreviewOptions& options) {
+    int w = frame.width, h = frame.height;
+    const SDL_VideoInfo* screen = frame.view ? SDL_GetVideoInfo() : nullptr;
+    if (screen != nullptr && screen->current_w > 0 && screen->current_h > 0) {
+        w = std::min(w, screen->current_w);
+        h = std::min(h, screen->current_h);
+    }
+    if (w != frame.width || h != frame.height)
+        report("The window shows %dx%d of %dx%d; -o writes the whole\n", w, h, frame.width,
+               frame.height);
+    watchDisplayConnection();
+    return openWindow(options, w, h);
+}
+
+// The preview's stamp: pixel 0 transparent, then in the screen's format where
+// that works; the run holds it.
+SDL_Surface* stampFrom(SDL_Surface* image) {
+    // Set before the conversion so that the converted stamp carries the key;
+    // the centred copy was drawn opaque, box included.
+    if (SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0) < 0)
+        reportLibraryError("Warning: Couldn't set text colorkey");
+    SDL_Surface* converted = SDL_DisplayFormat(image);
+    if (converted != nullptr) {
+        SDL_FreeSurface(image);
+        runResources().stamp = converted;
+    }
+    return runResources().stamp;
+}
+
+// One image step: rendered, reported, blitted, freed.
+void drawImage(const DrawStep& step, SDL_Surface* target, FramePalette* palette) {
+    const Rendered r = step.render();
+    if (r.image == nullptr) {
+        if (step.onFailure == OnFailure::EndRun)
+            fail(kStatusFailed, "Couldn't render text: %s\n", r.why.c_str());
+        const SDL_Rect& area = step.fill.area;
+        if (step.onFailure == OnFailure::Fill && area.w > 0 && area.h > 0) {
+            SDL_Rect fill = area;
+            SDL_FillRect(target, &fill, step.fill.entry);
+        }
+        return;
+    }
+    // Held while drawn, so that a failed blit's end frees it too.
+    std::vector<SDL_Surface*>& held = runResources().viewImages;
+    if (step.stamp)
+        runResources().stamp = r.image;
+    else if (!step.held)
+        held.push_back(r.image);
+    if (step.reportFontHeight >= 0) printReportLine(step.reportFontHeight, r.image->h);
+    if (palette != nullptr) palette->adopt(r.image);
+    SDL_Rect where = {static_cast<Sint16>(step.at.x), static_cast<Sint16>(step.at.y),
+                      static_cast<Uint16>(r.image->w), static_cast<Uint16>(r.image->h)};
+    if (step.placing == Placing::CentredInCell)
+        where.x = static_cast<Sint16>(step.at.x + (step.cellWidth - r.image->w) / 2);
+    if (step.placing == Placing::CentredInTarget)
+        where = centredRect(target->w, target->h, r.image->w, r.image->h);
+    if (step.onFailure == OnFailure::PassSilently)
+        SDL_BlitSurface(r.image, nullptr, target, &where);
+    else if (!blitReported(r.image, &where, target))
+        shutdownAndExit(kStatusFailed);
+    if (step.stamp || step.held) return;
+    held.pop_back();
+    SDL_FreeSurface(r.image);
+}
+
+}  // namespace
+
+int drawFrame(const Frame& frame, const PreviewOptions& options) {
+    if (frame.view) refuseOversizedFrame(frame.name, frame.width, frame.height);
+    const bool window = drawsInWindow(options);
+    SDL_Surface* target = nullptr;
+    std::optional<FramePalette> palette;
+    if (frame.view) palette.emplace(options);
+    for (const DrawStep& step : frame.steps) {
+        switch (step.kind) {
+            case DrawStep::Kind::Mode:
+                target = window ? openFrameWindow(frame, options)
+                                : createImageFrame(options, frame.width, frame.height);
+                break;
+            case DrawStep::Kind::Palette: loadPalette(options, target); break;
+            case DrawStep::Kind::Background: fillBackground(options, target); break;
+            case DrawStep::Kind::Fill: {
+                SDL_Rect area = step.fill.area;
+                SDL_FillRect(target, &area, step.fill.entry);
+                break;
+            }
+            case DrawStep::Kind::Update:
+                if (window) SDL_UpdateRect(target, 0, 0, 0, 0);
+                break;
+            case DrawStep::Kind::Image:
+                if (frame.view) {
+                    // A signal between two images ends the run by it (an image
+                    // then is not written, as -o says).
+                    if (pendingInterruption() != 0 && !window)
+                        reportNotWritten(options.outputPath, std::strerror(EINTR));
+                    endPreviewIfInterrupted();
+                    // Beyond a window smaller than the frame nothing of it would show.
+                    if (step.at.x >= target->w || step.at.y >= target->h) break;
+                }
+                drawImage(step, target, palette ? &*palette : nullptr);
+                break;
+        }
+    }
+    if (!window) return writeImageFrame(target, options);
+    SDL_Surface* stamp = runResources().stamp;
+    runEventLoop(target, stamp != nullptr ? stampFrom(stamp) : nullptr);
+}
