@@ -50,7 +50,8 @@ DrawStep heldImageStep(SDL_Surface* image, Place at) {
     return s;
 }
 
-DrawStep renderedImageStep(std::function<Rendered()> render, Place at, const PlacedFill& otherwise) {
+DrawStep renderedImageStep(std::function<Rendered()> render, Place at,
+                           const PlacedFill& otherwise) {
     DrawStep s;
     s.kind = DrawStep::Kind::Image;
     s.render = std::move(render);

@@ -45,7 +45,7 @@ struct DrawStep {
     };
     Kind kind = Kind::Update;
     PlacedFill fill = {{0, 0, 0, 0}, 0};  // Fill; an Image's stand-in with OnFailure::Fill
-    std::function<Rendered()> render;    // Image: the image, freed once drawn unless held
+    std::function<Rendered()> render;     // Image: the image, freed once drawn unless held
     Place at;
     Placing placing = Placing::At;
     int cellWidth = 0;  // CentredInCell

@@ -100,28 +100,25 @@ int runGrid(const PreviewOptions& options) {
 
     // The heads and the caption in the labels' font, open beside the run's,
     // which renders the cells as the frame is drawn.
-    TTF_Font* small = openLabelFont(options);
+    openLettering(options);
     std::vector<SDL_Surface*> columnHeads(16, nullptr);
     std::vector<SDL_Surface*> headings;
     std::vector<std::vector<SDL_Surface*>> rowHeads;
     std::vector<GridBlock> sizes;
     ImageSize widestColumnHead;
-    if (small != nullptr) {
-        for (int column = 0; column < 16; ++column) {
-            char digit[2] = {"0123456789ABCDEF"[column], 0};
-            columnHeads[column] = heldImage(renderLabel(small, options, digit));
-            const ImageSize s = sizeOf(columnHeads[column]);
-            widestColumnHead = {std::max(widestColumnHead.width, s.width),
-                                std::max(widestColumnHead.height, s.height)};
-        }
+    for (int column = 0; column < 16; ++column) {
+        char digit[2] = {"0123456789ABCDEF"[column], 0};
+        columnHeads[column] = heldImage(renderLabel(options, digit));
+        const ImageSize s = sizeOf(columnHeads[column]);
+        widestColumnHead = {std::max(widestColumnHead.width, s.width),
+                            std::max(widestColumnHead.height, s.height)};
     }
     for (const ChartBlock& c : charts) {
         GridBlock size;
         size.rows = static_cast<int>((c.block->last - c.block->first + 16) / 16);
         size.cell = c.cell;
         size.columnHead = widestColumnHead;
-        SDL_Surface* heading =
-            small != nullptr ? heldImage(renderLabel(small, options, headingOf(c))) : nullptr;
+        SDL_Surface* heading = heldImage(renderLabel(options, headingOf(c)));
         headings.push_back(heading);
         size.heading = sizeOf(heading);
         std::vector<SDL_Surface*> heads;
@@ -130,8 +127,7 @@ int runGrid(const PreviewOptions& options) {
             std::snprintf(
                 head, sizeof head, "%03X",
                 static_cast<unsigned>((c.block->first >> 4) + static_cast<unsigned>(row)));
-            SDL_Surface* image =
-                small != nullptr ? heldImage(renderLabel(small, options, head)) : nullptr;
+            SDL_Surface* image = heldImage(renderLabel(options, head));
             heads.push_back(image);
             size.rowHead = {std::max(size.rowHead.width, sizeOf(image).width),
                             std::max(size.rowHead.height, sizeOf(image).height)};
@@ -140,10 +136,10 @@ int runGrid(const PreviewOptions& options) {
         sizes.push_back(size);
     }
     // Room for the caption's line even where it could not be drawn.
-    SDL_Surface* caption = renderViewCaption(small, options, names, layoutGrid({}, sizes).width);
+    SDL_Surface* caption = renderViewCaption(options, names, layoutGrid({}, sizes).width);
     const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight(small)};
-    closeLabelFont();
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight()};
+    closeLettering();
     const GridLayout layout = layoutGrid(captionSize, sizes);
 
     Frame frame = viewFrame("grid", layout.width, layout.height);
@@ -177,7 +173,9 @@ int runGrid(const PreviewOptions& options) {
             // undrawable where the library fails after all.
             const char32_t code = c.block->first + static_cast<char32_t>(i);
             DrawStep cell = renderedImageStep(
-                [font, &options, code] { return Rendered{renderAlone(font, options, code), ""}; },
+                [font, &options, code] {
+                    return Rendered{renderAlone(font, options, code), ""};
+                },
                 {x, y}, {cellFill.area, kUndrawableShade});
             cell.placing = Placing::CentredInCell;
             cell.cellWidth = at.cellStepX - 1;

@@ -1,7 +1,7 @@
 #include "display.h"
-#include "frame.h"
 #include "font.h"
 #include "font_info.h"
+#include "frame.h"
 #include "glyph_dump.h"
 #include "grid.h"
 #include "interruption.h"

@@ -30,13 +30,13 @@ Frame previewFrame(TTF_Font* font, const PreviewOptions& options) {
     DrawStep caption =
         renderedImageStep([font, &options] { return renderCaption(font, options); }, {4, 4});
     caption.onFailure = OnFailure::PassSilently;
-    DrawStep text = renderedImageStep([font, &options] { return renderTextImage(font, options); },
-                                      {0, 0});
+    DrawStep text =
+        renderedImageStep([font, &options] { return renderTextImage(font, options); }, {0, 0});
     text.placing = Placing::CentredInTarget;
     text.onFailure = OnFailure::EndRun;
     text.stamp = true;
     text.reportFontHeight = TTF_FontHeight(font);
-    frame.steps = {modeStep(), paletteStep(),  backgroundStep(), updateStep(),
+    frame.steps = {modeStep(), paletteStep(),   backgroundStep(), updateStep(),
                    caption,    std::move(text), updateStep()};
     return frame;
 }

@@ -11,7 +11,6 @@ const char* sampleTextFor(const PreviewOptions& options) {
     return options.textArg != nullptr ? options.textArg : kDefaultSampleText;
 }
 
-
 SDL_Surface* renderLine(TTF_Font* font, const PreviewOptions& o, TextEncoding encoding,
                         const char* text, const Uint16* units) {
     switch (encoding) {

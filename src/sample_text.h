@@ -52,4 +52,3 @@ Rendered renderTextImage(TTF_Font* font, const PreviewOptions& options);
 // refused before a render or cannot be measured. Ends the run with status 1
 // when the text cannot be read.
 ImageSize measureTextImage(TTF_Font* font, const PreviewOptions& options, std::string& why);
-

@@ -6,6 +6,7 @@
 #include "text_encoding.h"
 
 #include <X11/Xlib.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -88,6 +89,12 @@ void shutdownAndExit(int status) {
     for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
     if (r.font != nullptr) TTF_CloseFont(r.font);
     if (r.labelFont != nullptr) TTF_CloseFont(r.labelFont);
+    if (r.faceLabelFont != nullptr) TTF_CloseFont(r.faceLabelFont);
+    if (r.interfaceMatch != nullptr) FcPatternDestroy(r.interfaceMatch);
+    if (r.fontconfig != nullptr) {
+        FcConfigDestroy(r.fontconfig);
+        FcFini();
+    }
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it

@@ -23,11 +23,15 @@ struct RunResources {
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
     TTF_Font* font = nullptr;
-    TTF_Font* labelFont = nullptr;            // a view's labels and caption, beside the run's font
-    SDL_Surface* stamp = nullptr;             // the screen is SDL's and is never freed here
-    SDL_Surface* frame = nullptr;             // -o's image of the first frame
-    std::vector<SDL_Surface*> viewImages;     // a view's rendered lines, labels and caption
-    struct _XDisplay* windowWatch = nullptr;  // the preview's own X connection, if any
+    TTF_Font* labelFont = nullptr;  // a view's lettering in the interface font
+    TTF_Font* faceLabelFont =
+        nullptr;  // and in the face, where the interface font lacks a character
+    struct _FcConfig* fontconfig = nullptr;       // fontconfig's configuration, and its match
+    struct _FcPattern* interfaceMatch = nullptr;  // for the interface font
+    SDL_Surface* stamp = nullptr;                 // the screen is SDL's and is never freed here
+    SDL_Surface* frame = nullptr;                 // -o's image of the first frame
+    std::vector<SDL_Surface*> viewImages;         // a view's rendered lines, labels and caption
+    struct _XDisplay* windowWatch = nullptr;      // the preview's own X connection, if any
     bool videoWaitsOnDeadWindow = false;  // SDL 2's video shutdown would wait for the lost window
 };
 
@@ -53,7 +57,7 @@ __attribute__((format(printf, 1, 2))) void reportLibraryError(const char* format
 
 // reportLibraryError, then shutdownAndExit(status).
 [[noreturn]] __attribute__((format(printf, 2, 3))) void failLibrary(int status, const char* format,
-                                                                     ...);
+                                                                    ...);
 
 // When a signal has arrived: a dump says it was interrupted; either run then
 // ends through shutdownAndExit, and so by the signal.

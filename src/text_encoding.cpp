@@ -1,6 +1,5 @@
 #include "text_encoding.h"
 
-
 #include <iconv.h>
 
 #include <cerrno>
@@ -118,7 +117,8 @@ std::optional<UnicodeBuffer> convertToUnicode(const char* text, std::string& why
     size_t inLeft = std::strlen(text) + 1;  // the terminator gives the zero unit
     char* out = reinterpret_cast<char*>(units.data());
     size_t outLeft = sizeof units;
-    const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    const bool converted =
+        iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
     if (!converted) why = formatted("Couldn't use iconv: %s\n", std::strerror(errno));
     iconv_close(converter);
     if (!converted) return std::nullopt;

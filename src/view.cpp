@@ -1,6 +1,7 @@
 #include "view.h"
 
 #include "font.h"
+#include "interface_font.h"
 #include "sample_text.h"
 #include "shutdown.h"
 #include "text_encoding.h"
@@ -37,31 +38,52 @@ TTF_Font* openViewFont(const PreviewOptions& options, int size) {
     return openHeldFont(options, size, runResources().font);
 }
 
-TTF_Font* openLabelFont(const PreviewOptions& options) {
-    PreviewOptions plain = options;
-    plain.style = 0;
-    plain.outline = 0;
-    return openHeldFont(plain, kLabelPointSize, runResources().labelFont);
-}
-
 void closeViewFont() {
     if (runResources().font == nullptr) return;  // none opened
     TTF_CloseFont(runResources().font);
     runResources().font = nullptr;
 }
 
-void closeLabelFont() {
-    if (runResources().labelFont == nullptr) return;
-    TTF_CloseFont(runResources().labelFont);
-    runResources().labelFont = nullptr;
+void openLettering(const PreviewOptions& options) {
+    const InterfaceFont* desktop = interfaceFont();
+    if (desktop != nullptr)
+        runResources().labelFont =
+            TTF_OpenFontIndex(desktop->file.c_str(), kLabelPointSize, desktop->index);
+    PreviewOptions plain = options;
+    plain.style = 0;
+    plain.outline = 0;
+    openHeldFont(plain, kLabelPointSize, runResources().faceLabelFont);
 }
 
-SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const std::string& words) {
-    // The face under test letters the labels: damaged metrics would make the
-    // library write outside the label's image, as they would the text's.
+void closeLettering() {
+    for (TTF_Font** font : {&runResources().labelFont, &runResources().faceLabelFont}) {
+        if (*font != nullptr) TTF_CloseFont(*font);
+        *font = nullptr;
+    }
+}
+
+namespace {
+
+std::vector<char32_t> codesOf(const std::string& words) {
+    return utf8CodePoints(words.c_str()).value_or(std::vector<char32_t>{});
+}
+
+// The interface font where it has every character of words, else the face.
+TTF_Font* letteringFor(const std::vector<char32_t>& codes) {
+    TTF_Font* desktop = runResources().labelFont;
+    return desktop != nullptr && interfaceFontHas(codes) ? desktop : runResources().faceLabelFont;
+}
+
+}  // namespace
+
+SDL_Surface* renderLabel(const PreviewOptions& options, const std::string& words) {
+    const std::vector<char32_t> codes = codesOf(words);
+    TTF_Font* small = letteringFor(codes);
+    if (small == nullptr) return nullptr;
+    // Damaged metrics would make the library write outside the label's image,
+    // as they would the text's.
     std::vector<Uint16> units;
-    const std::optional<std::vector<char32_t>> codes = utf8CodePoints(words.c_str());
-    for (const char32_t code : codes.value_or(std::vector<char32_t>{}))
+    for (const char32_t code : codes)
         units.push_back(code <= 0xFFFF ? static_cast<Uint16>(code) : 0xFFFD);
     units.push_back(0);
     if (!unitsStayInImage(small, units.data())) {
@@ -76,7 +98,9 @@ SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const s
     return renderLine(small, options, TextEncoding::Unicode, nullptr, units.data());
 }
 
-int captionLineHeight(TTF_Font* small) {
+int captionLineHeight() {
+    TTF_Font* small = runResources().labelFont != nullptr ? runResources().labelFont
+                                                          : runResources().faceLabelFont;
     return small != nullptr ? std::max(0, TTF_FontHeight(small)) : 0;
 }
 
@@ -112,12 +136,12 @@ std::string fileName(const char* path) {
 
 }  // namespace
 
-SDL_Surface* renderViewCaption(TTF_Font* small, const PreviewOptions& options,
-                               const std::string& names, int width) {
+SDL_Surface* renderViewCaption(const PreviewOptions& options, const std::string& names, int width) {
+    const std::string whole = names + ", " + fileName(options.fontPath);
+    // Measured in the font that letters it, shortened or not.
+    TTF_Font* small = letteringFor(codesOf(whole + "\xe2\x80\xa6"));
     if (small == nullptr) return nullptr;
-    const std::string caption =
-        fittedCaption(small, names + ", " + fileName(options.fontPath), width - 8);
-    return heldImage(renderLabel(small, options, caption));
+    return heldImage(renderLabel(options, fittedCaption(small, whole, width - 8)));
 }
 
 ImageSize sizeOf(const SDL_Surface* image) {

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the views share: their fonts (one held at a time), their small labels
-// and caption, and one drawing of a composed frame for the window and the
-// image file alike.
+// What the views share: their fonts (one held at a time), their lettering
+// (caption, labels and headings) and the start of their frames.
 #include "composition.h"
 #include "frame.h"
 #include "options.h"
@@ -23,27 +22,29 @@ SDL_Surface* heldImage(SDL_Surface* image);
 // as the run's font; null with the library's text, nothing held.
 TTF_Font* openViewFont(const PreviewOptions& options, int size);
 
-// The labels' and the caption's font: the face at kLabelPointSize, without the
-// run's styles and outline (its hinting and kerning kept), held beside the
-// run's font; null with the library's text, nothing held.
-TTF_Font* openLabelFont(const PreviewOptions& options);
-
-// Closes the run's font, and the labels' font, where held.
+// Closes the run's font, where held.
 void closeViewFont();
-void closeLabelFont();
 
-// UTF-8 words as a label (shaded, or solid with -solid); null when not drawn:
-// words the drawing guard refuses are left out, said once a run.
-SDL_Surface* renderLabel(TTF_Font* small, const PreviewOptions& options, const std::string& words);
+// The lettering of a view's caption, labels and headings: the interface font
+// at kLabelPointSize where fontconfig matches one and the library opens it,
+// and the face at that size, without the run's styles and outline (its
+// hinting and kerning kept), for words the interface font lacks a character
+// of. Both held beside the run's font; closed together.
+void openLettering(const PreviewOptions& options);
+void closeLettering();
 
-// "<family> <style>, <file name>" in the labels' font, shortened in the
-// middle with an ellipsis to fit a frame of width; never cut at the edge.
-// Held; null when small is or it cannot be drawn.
-SDL_Surface* renderViewCaption(TTF_Font* small, const PreviewOptions& options,
-                               const std::string& names, int width);
+// UTF-8 words as a label (shaded, or solid with -solid) in the lettering's
+// font for them; null when not drawn: where neither font opened, or the
+// drawing guard refuses them (left out, said once a run).
+SDL_Surface* renderLabel(const PreviewOptions& options, const std::string& words);
+
+// "<family> <style>, <file name>" as a label, shortened in the middle with an
+// ellipsis to fit a frame of width; never cut at the edge. Held; null when it
+// cannot be drawn.
+SDL_Surface* renderViewCaption(const PreviewOptions& options, const std::string& names, int width);
 
 // The height a caption's line takes in the frame, drawn or not.
-int captionLineHeight(TTF_Font* small);
+int captionLineHeight();
 
 // An image's size; none for null.
 ImageSize sizeOf(const SDL_Surface* image);

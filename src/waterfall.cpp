@@ -98,18 +98,17 @@ int runWaterfall(const PreviewOptions& options) {
     }
     // The labels and the caption in one opening of the labels' font; the
     // frame's size from the lines, then the caption fitted to it.
-    TTF_Font* small = openLabelFont(options);
+    openLettering(options);
     std::vector<WaterfallLine> measured;
     for (Line& l : lines) {
-        if (small != nullptr) l.label = heldImage(renderLabel(small, options, l.labelWords));
+        l.label = heldImage(renderLabel(options, l.labelWords));
         measured.push_back({sizeOf(l.label), l.text});
     }
     // Room for the caption's line even where it could not be drawn.
-    SDL_Surface* caption =
-        renderViewCaption(small, options, names, layoutWaterfall({}, measured).width);
+    SDL_Surface* caption = renderViewCaption(options, names, layoutWaterfall({}, measured).width);
     const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight(small)};
-    closeLabelFont();
+        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight()};
+    closeLettering();
     const WaterfallLayout layout = layoutWaterfall(captionSize, measured);
     // One failure, one line: a frame refused says only that.
     refuseOversizedFrame("waterfall", layout.width, layout.height);

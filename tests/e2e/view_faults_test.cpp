@@ -73,6 +73,14 @@ TEST_F(CraftedFonts, ViewsGuardEveryTextInTheFace) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(readPng(out / "v.png").error, c.status == 0 ? "" : "No such file or directory");
+        if (c.status != 0) continue;
+        // Lettered in an interface font, no label of the face is left out.
+        const RunResult lettered = Dump(out, args)
+                                       .making({"-o", "v.png"})
+                                       .with("FONTCONFIG_FILE", fontconfigWithOnly(out, kFont))
+                                       .run();
+        EXPECT_EQ(lettered.status, 0) << lettered.err;
+        EXPECT_EQ(lettered.err, "");
     }
 }
 

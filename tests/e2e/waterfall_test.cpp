@@ -85,6 +85,10 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
         Look look;
         std::string size, text;
         std::vector<int> sizes;
+        // The font fontconfig knows (none: ""), the interface font where it
+        // has every character of the labels; else the face letters them.
+        std::string known = SERIF_BOLD_FONT;
+        bool faceLetters = false;
     };
     Look styled;
     styled.options = {"-b", "-i", "-fgcol", "0,0,128", "-bgcol", "255,255,200"};
@@ -107,7 +111,7 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
          {8, 9, 10, 11, 12, 14, 16, 18, 20}},
         {"below the ladder", kFont, 0, Look{}, "5", "tiny", {5}},
     };
-    const std::string missing = missingFonts({"collection", "pcf"});
+    const std::string missing = missingFonts({"collection", "pcf", "icons"});
     if (missing.empty()) {
         cases.push_back({"a collection's second face",
                          fontFile("collection"),
@@ -115,7 +119,12 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
                          Look{},
                          "12",
                          "Aa",
-                         {8, 9, 10, 11, 12}});
+                         {8, 9, 10, 11, 12},
+                         "",
+                         true});
+        // An interface font without the labels' digits and letters.
+        cases.push_back({"icons known", kFont, 0, Look{}, "9", "Hello", {8, 9}, fontFile("icons"),
+                         true});
         // Without outlines: the one strike the library draws, a line of its own.
         cases.push_back({"bitmap font", fontFile("pcf"), 0, Look{}, "40", "Hello", {40}});
     }
@@ -126,7 +135,10 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
         args.insert(args.begin(), "-waterfall");
         if (c.index != 0) args.insert(args.end(), {"-index", std::to_string(c.index)});
         args.insert(args.end(), {c.font, c.size, c.text});
-        const RunResult r = Dump(dir, args).making({"-o", "x.png"}).run();
+        const std::string lettering = c.faceLetters ? c.font : c.known;
+        Dump run(dir, args);
+        if (!c.known.empty()) run.with("FONTCONFIG_FILE", fontconfigWithOnly(dir, c.known));
+        const RunResult r = run.making({"-o", "x.png"}).run();
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const DecodedImage frame = readPng(dir / "x.png");
@@ -135,9 +147,9 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
         EXPECT_GE(frame.height, 480);
         std::vector<std::string> reports;
         int below = 0, column = -1;
-        // The labels in the face's plain style at their own size, whatever the
-        // run's style: the size, or a strike's pixel height.
-        InProcessFont small(c.font.c_str(), kLabelSize, c.index);
+        // The labels in their font's plain style at their own size, whatever
+        // the run's style: the size, or a strike's pixel height.
+        InProcessFont small(lettering.c_str(), kLabelSize, c.faceLetters ? c.index : 0);
         ASSERT_NE(small.get(), nullptr);
         for (const int size : c.sizes) {
             SCOPED_TRACE(size);

@@ -50,7 +50,7 @@ Number readNumber(const char* p) {
 struct Reference {
     bool accepted = false;
     bool colourExact[2] = {true, true};
-    bool endOfOptions = false;  // -- came before the font
+    bool endOfOptions = false;                           // -- came before the font
     bool dump = false, info = false, waterfall = false;  // the kinds of run asked for
     PreviewOptions o;
 };
@@ -250,8 +250,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.kind == want.o.kind);
     CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
-    CHECK(o.outputPath == want.o.outputPath &&
-          o.outputFormat == want.o.outputFormat);
+    CHECK(o.outputPath == want.o.outputPath && o.outputFormat == want.o.outputFormat);
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);

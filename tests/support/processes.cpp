@@ -19,6 +19,8 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     run.argv.insert(run.argv.begin(), "fontglance");
     if (!videoDriver.empty()) run.env["SDL_VIDEODRIVER"] = videoDriver;
     run.env["LSAN_OPTIONS"] = LSAN_OPTIONS_FOR_RUNS;  // read only by sanitizer builds
+    // The views' interface font is the test's choice, never the machine's.
+    run.env["FONTCONFIG_FILE"] = NO_FONTS_CONFIG;
     // A damaged font can make the font library ask for an impossible amount of
     // memory; the C library's allocator refuses it and the library reports the
     // failure. The sanitizer's allocator would abort instead.
@@ -26,6 +28,16 @@ ChildProcess::Options fontglanceRun(std::vector<std::string> args, const std::st
     run.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") +
                               (asan != nullptr ? ":" : "") + "allocator_may_return_null=1";
     return run;
+}
+
+std::string fontconfigWithOnly(const TempDir& dir, const std::string& font) {
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::create_directories(dir / "fontconfig-cache");
+    std::filesystem::create_symlink(font, dir / "fonts" / std::filesystem::path(font).filename());
+    writeFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (dir / "fonts") +
+                                      "</dir><cachedir>" + (dir / "fontconfig-cache") +
+                                      "</cachedir></fontconfig>\n");
+    return dir / "fonts.conf";
 }
 
 ChildProcess::Options asNobody(ChildProcess::Options run, const TempDir& bin) {

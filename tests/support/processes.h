@@ -41,6 +41,12 @@ RunResult runCommand(const std::vector<std::string>& argv);
 // fail (may be empty), log the file that receives the resource calls.
 void injectFaults(ChildProcess::Options& run, const std::string& fail, const std::string& log);
 
+// A fontconfig configuration in dir whose only font is font, so that it is
+// fontconfig's match for any pattern, sans-serif (the views' interface font)
+// included; its path, for FONTCONFIG_FILE. Runs of the program are given one
+// that knows no font unless a test gives another.
+std::string fontconfigWithOnly(const TempDir& dir, const std::string& font);
+
 // The run as the unprivileged user nobody (setpriv, which needs root), through a
 // copy of the binary in bin, which that user can reach wherever the build tree is.
 ChildProcess::Options asNobody(ChildProcess::Options run, const TempDir& bin);

@@ -69,7 +69,8 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) { o.fontPath = "-dash.ttf", o.sizeArg = "-b"; }},
         {{"-o", "a.png", "--", "-dash.ttf"},
          [](PreviewOptions& o) { o.outputPath = "a.png", o.fontPath = "-dash.ttf"; }},
-        {{"-dump", "--", "--"}, [](PreviewOptions& o) { o.kind = RunKind::Dump, o.fontPath = "--"; }},
+        {{"-dump", "--", "--"},
+         [](PreviewOptions& o) { o.kind = RunKind::Dump, o.fontPath = "--"; }},
         {{"-info", "--", "--help"},
          [](PreviewOptions& o) { o.kind = RunKind::Info, o.fontPath = "--help"; }},
         {{"--", "f.ttf", "--"}, [](PreviewOptions& o) { o.sizeArg = "--"; }},
@@ -81,7 +82,8 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          }},
         {{"-grid", "Latin-1 supplement", "f.ttf", "24"},
          [](PreviewOptions& o) {
-             o.kind = RunKind::Grid, o.gridBlock = "Latin-1 supplement", o.sizeArg = "24", o.pointSize = 24;
+             o.kind = RunKind::Grid, o.gridBlock = "Latin-1 supplement", o.sizeArg = "24",
+             o.pointSize = 24;
          }},
         {{"-autotext", "-info", "f.ttf"},
          [](PreviewOptions& o) { o.autoText = true, o.kind = RunKind::Info; }},

@@ -1,0 +1,55 @@
+#include "interface_font.h"
+
+#include "shutdown.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+struct Match {
+    bool looked = false;
+    bool found = false;
+    InterfaceFont font;
+    FcCharSet* characters = nullptr;  // the match's own, freed with it
+};
+
+Match& match() {
+    static Match m;
+    return m;
+}
+
+}  // namespace
+
+const InterfaceFont* interfaceFont() {
+    Match& m = match();
+    if (m.looked) return m.found ? &m.font : nullptr;
+    m.looked = true;
+    RunResources& r = runResources();
+    r.fontconfig = FcInitLoadConfigAndFonts();
+    if (r.fontconfig == nullptr) return nullptr;
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (wanted == nullptr) return nullptr;
+    FcConfigSubstitute(r.fontconfig, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    r.interfaceMatch = FcFontMatch(r.fontconfig, wanted, &result);
+    FcPatternDestroy(wanted);
+    FcChar8* file = nullptr;
+    if (r.interfaceMatch == nullptr ||
+        FcPatternGetString(r.interfaceMatch, FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+        return nullptr;
+    m.font.file = reinterpret_cast<const char*>(file);
+    if (FcPatternGetInteger(r.interfaceMatch, FC_INDEX, 0, &m.font.index) != FcResultMatch)
+        m.font.index = 0;
+    if (FcPatternGetCharSet(r.interfaceMatch, FC_CHARSET, 0, &m.characters) != FcResultMatch)
+        m.characters = nullptr;
+    m.found = true;
+    return &m.font;
+}
+
+bool interfaceFontHas(const std::vector<char32_t>& codes) {
+    if (interfaceFont() == nullptr || match().characters == nullptr) return false;
+    for (const char32_t code : codes)
+        if (FcCharSetHasChar(match().characters, code) == FcFalse) return false;
+    return true;
+}
