@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -49,6 +50,37 @@ WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLi
     return layout;
 }
 
+int chartColumns(int codes, int cellStepY, int headHeight) {
+    int columns = 16;
+    const auto tall = [&](int c) {
+        const long long rows = (codes + c - 1) / c;
+        return headHeight + rows * cellStepY + 2LL * kMargin > kMaxFrameSide;
+    };
+    while (columns < 256 && tall(columns)) columns *= 2;
+    return columns;
+}
+
+std::string rowHeadText(unsigned firstCode, int columns) {
+    char words[16];
+    if (columns == 16)
+        std::snprintf(words, sizeof words, "%03X", firstCode >> 4);
+    else
+        std::snprintf(words, sizeof words, "%04X", firstCode);
+    return words;
+}
+
+std::string columnHeadText(int column) {
+    char words[16];
+    std::snprintf(words, sizeof words, "%X", static_cast<unsigned>(column));
+    return words;
+}
+
+std::string codeText(unsigned code) {
+    char words[16];
+    std::snprintf(words, sizeof words, "%04X", code);
+    return words;
+}
+
 GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
     GridLayout layout;
     layout.caption = {kMargin, kMargin};
@@ -62,21 +94,36 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
         places.heading = {kMargin, at(y)};
         right = std::max(right, kMargin + static_cast<long long>(b.heading.width) + kMargin);
         y += b.heading.height + kMargin;
+        // The legend: a swatch as tall as its words, the words, a gap to the next.
+        long long x = kMargin;
+        int legendHeight = 0;
+        for (const ImageSize& words : b.legend) {
+            const int side = std::max(1, words.height);
+            places.swatches.push_back({{at(x), at(y)}, {side, side}});
+            places.legend.push_back({at(x + side + kMargin), at(y)});
+            x += side + kMargin + words.width + 3 * kMargin;
+            legendHeight = std::max(legendHeight, side);
+        }
+        right = std::max(right, x);
+        if (legendHeight > 0) y += legendHeight + kMargin;
         // A cell and the gap of one pixel that parts it from the next.
-        const int stepX = std::max(b.cell.width, b.columnHead.width) + 1;
-        const int stepY = b.cell.height + 1;
+        places.cellWidth = std::max({b.glyph.width, b.code.width, b.columnHead.width, 1});
+        places.glyphHeight = std::max(1, b.glyph.height);
+        const int stepX = places.cellWidth + 1;
+        const int stepY = places.glyphHeight + b.code.height + 1;
         const long long cellsX = kMargin + static_cast<long long>(b.rowHead.width) + kLabelGap;
-        for (int column = 0; column < 16; ++column)
+        for (int column = 0; column < b.columns; ++column)
             places.columnHeads.push_back(
                 {at(cellsX + static_cast<long long>(column) * stepX), at(y)});
         y += b.columnHead.height + 1;
         places.firstCell = {at(cellsX), at(y)};
         places.cellStepX = stepX;
         places.cellStepY = stepY;
-        for (int row = 0; row < b.rows; ++row)
+        const int rows = b.columns > 0 ? (b.codes + b.columns - 1) / b.columns : 0;
+        for (int row = 0; row < rows; ++row)
             places.rowHeads.push_back({kMargin, at(y + static_cast<long long>(row) * stepY)});
-        y += static_cast<long long>(b.rows) * stepY + 2 * kMargin;
-        right = std::max(right, cellsX + 16LL * stepX + kMargin);
+        y += static_cast<long long>(rows) * stepY + 2 * kMargin;
+        right = std::max(right, cellsX + static_cast<long long>(b.columns) * stepX + kMargin);
         layout.blocks.push_back(places);
     }
     layout.width = std::max(kPreviewWidth, sideOf(right));

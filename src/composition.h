@@ -3,6 +3,7 @@
 // Frames as placed images: where each of a view's images (the caption, each
 // line's label and text) goes, and how large the frame that holds them is.
 // Pure arithmetic: sizes in, places out; the drawing is the caller's.
+#include <string>
 #include <vector>
 
 // SDL 1.2's rectangles address 16-bit coordinates: no frame side beyond this.
@@ -47,23 +48,38 @@ struct WaterfallLayout {
 WaterfallLayout layoutWaterfall(ImageSize caption, const std::vector<WaterfallLine>& lines);
 
 // A chart of blocks as Unicode's code charts lay them out: per block a
-// heading, the column heads 0 to F above 16 columns of cells (a code's last
-// hex digit), and a row per 16 codes headed by the code without its last
-// digit; every cell of a block of one size. The caption at (4, 4) above.
+// heading, under it a legend of the shades, then the column heads above the
+// columns of cells and a head at the left of each row; each cell a glyph and
+// its code under it, every cell of a block of one size. The caption at (4, 4)
+// above. A block has 16 columns (a code's last hex digit) unless those would
+// make it taller than SDL addresses: then 32, 64, 128 or 256.
 struct GridBlock {
     ImageSize heading;
-    int rows = 0;
+    std::vector<ImageSize> legend;  // each shade's words, beside its swatch
+    int codes = 0;                  // from the block's first code on
+    int columns = 16;
     ImageSize rowHead;     // the widest of the block's row heads
-    ImageSize columnHead;  // the widest of "0" to "F"
-    ImageSize cell;
+    ImageSize columnHead;  // the widest of its column heads
+    ImageSize glyph;       // the glyphs' cell: the widest and tallest image
+    ImageSize code;        // the widest code under a cell
+};
+
+// A rectangle of the frame.
+struct Box {
+    Place at;
+    ImageSize size;
 };
 
 struct GridBlockPlaces {
     Place heading;
-    std::vector<Place> columnHeads;  // 16
+    std::vector<Box> swatches;       // one a legend entry, a square of its words' height
+    std::vector<Place> legend;       // the words beside each
+    std::vector<Place> columnHeads;  // one a column; a head is centred over its cell
     std::vector<Place> rowHeads;     // one a row
     Place firstCell;                 // the cell of row 0, column 0
-    int cellStepX = 0;               // from one cell to the next
+    int cellWidth = 0;               // each cell: its glyph's area, the code under it
+    int glyphHeight = 0;
+    int cellStepX = 0;  // from one cell to the next
     int cellStepY = 0;
 };
 
@@ -73,6 +89,19 @@ struct GridLayout {
     Place caption;
     std::vector<GridBlockPlaces> blocks;
 };
+
+// The columns of a block of codes whose cells (glyph, code and the gap below)
+// are cellStepY tall under a head of headHeight: 16, doubled up to 256 while
+// the block would be taller than SDL addresses.
+int chartColumns(int codes, int cellStepY, int headHeight);
+
+// The head of a block's rows: with 16 columns the code of the row without its
+// last hex digit ("040"), else the full code of its first cell ("4E00"); the
+// head of a column: its offset in hex ("0" to "F", "0" to "1F", ...); the code
+// under a cell as Unicode's charts print it ("0410", "1F600").
+std::string rowHeadText(unsigned firstCode, int columns);
+std::string columnHeadText(int column);
+std::string codeText(unsigned code);
 
 GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks);
 

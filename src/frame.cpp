@@ -41,15 +41,6 @@ DrawStep fillStep(const PlacedFill& fill) {
 
 DrawStep updateStep() { return DrawStep{}; }
 
-DrawStep heldImageStep(SDL_Surface* image, Place at) {
-    DrawStep s;
-    s.kind = DrawStep::Kind::Image;
-    s.render = [image] { return Rendered{image, ""}; };
-    s.at = at;
-    s.held = true;
-    return s;
-}
-
 DrawStep renderedImageStep(std::function<Rendered()> render, Place at,
                            const PlacedFill& otherwise) {
     DrawStep s;
@@ -197,7 +188,7 @@ void drawImage(const DrawStep& step, SDL_Surface* target, FramePalette* palette)
     std::vector<SDL_Surface*>& held = runResources().viewImages;
     if (step.stamp)
         runResources().stamp = r.image;
-    else if (!step.held)
+    else
         held.push_back(r.image);
     if (step.reportFontHeight >= 0) printReportLine(step.reportFontHeight, r.image->h);
     if (palette != nullptr) palette->adopt(r.image);
@@ -211,7 +202,7 @@ void drawImage(const DrawStep& step, SDL_Surface* target, FramePalette* palette)
         SDL_BlitSurface(r.image, nullptr, target, &where);
     else if (!blitReported(r.image, &where, target))
         shutdownAndExit(kStatusFailed);
-    if (step.stamp || step.held) return;
+    if (step.stamp) return;
     held.pop_back();
     SDL_FreeSurface(r.image);
 }

@@ -50,7 +50,6 @@ struct DrawStep {
     Placing placing = Placing::At;
     int cellWidth = 0;  // CentredInCell
     OnFailure onFailure = OnFailure::Fill;
-    bool held = false;          // the run holds the image (a measured label): never freed here
     bool stamp = false;         // the preview's text: kept as the stamp of its clicks
     int reportFontHeight = -1;  // 0 or more: print the report line with the image's height
 };
@@ -61,8 +60,6 @@ DrawStep paletteStep();
 DrawStep backgroundStep();
 DrawStep fillStep(const PlacedFill& fill);
 DrawStep updateStep();
-// An image the run holds already (null: nothing), placed at a place.
-DrawStep heldImageStep(SDL_Surface* image, Place at);
 // An image rendered as its step comes; where render gives none, fill stands
 // in its place (when it has an area).
 DrawStep renderedImageStep(std::function<Rendered()> render, Place at,

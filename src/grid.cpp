@@ -38,11 +38,14 @@ bool measureAlone(TTF_Font* font, const PreviewOptions& options, char32_t code, 
 }
 
 // The character alone, as measureAlone judged it drawable; null where the
-// library still fails or gives an empty image.
-SDL_Surface* renderAlone(TTF_Font* font, const PreviewOptions& options, char32_t code) {
+// library still fails or gives an empty image, or a blank one of a glyph that
+// holds ink (a colour bitmap font, which the library cannot draw).
+SDL_Surface* renderAlone(TTF_Font* font, FT_Face face, const PreviewOptions& options,
+                         char32_t code) {
     const Uint16 units[] = {static_cast<Uint16>(code), 0};
     SDL_Surface* image = renderLine(font, options, TextEncoding::Unicode, nullptr, units);
-    if (image != nullptr && (image->w == 0 || image->h == 0)) {
+    if (image != nullptr &&
+        (image->w == 0 || image->h == 0 || (imageIsBlank(image) && glyphHoldsInk(face, code)))) {
         SDL_FreeSurface(image);
         image = nullptr;
     }
@@ -78,12 +81,17 @@ std::string headingOf(const ChartBlock& c) {
            std::to_string(c.block->assigned);
 }
 
+ImageSize larger(ImageSize a, ImageSize b) {
+    return {std::max(a.width, b.width), std::max(a.height, b.height)};
+}
+
 }  // namespace
 
 int runGrid(const PreviewOptions& options) {
     readFontFile(options.fontPath);
     TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
-    const std::vector<char32_t> provided = libraryCharacters(requireFreeTypeFace(options));
+    FT_Face face = requireFreeTypeFace(options);
+    const std::vector<char32_t> provided = libraryCharacters(face);
     std::vector<const UnicodeBlock*> blocks;
     if (std::strcmp(options.gridBlock, "all") == 0) {
         for (const BlockCoverage& c : blockCoverage(provided))
@@ -98,87 +106,87 @@ int runGrid(const PreviewOptions& options) {
         printReportText(headingOf(charts.back()) + "\n");
     }
 
-    // The heads and the caption in the labels' font, open beside the run's,
-    // which renders the cells as the frame is drawn.
+    // The lettering beside the run's font, which renders the cells as the
+    // frame is drawn: each label measured now, rendered as its step comes.
     openLettering(options);
-    std::vector<SDL_Surface*> columnHeads(16, nullptr);
-    std::vector<SDL_Surface*> headings;
-    std::vector<std::vector<SDL_Surface*>> rowHeads;
+    std::vector<ImageSize> legend;
+    for (const ShadeLegend& entry : kShadeLegend) legend.push_back(measureLabel(entry.words));
+    std::vector<ImageSize> columnHeads;
     std::vector<GridBlock> sizes;
-    ImageSize widestColumnHead;
-    for (int column = 0; column < 16; ++column) {
-        char digit[2] = {"0123456789ABCDEF"[column], 0};
-        columnHeads[column] = heldImage(renderLabel(options, digit));
-        const ImageSize s = sizeOf(columnHeads[column]);
-        widestColumnHead = {std::max(widestColumnHead.width, s.width),
-                            std::max(widestColumnHead.height, s.height)};
-    }
+    const int captionHeight = captionLineHeight();
     for (const ChartBlock& c : charts) {
         GridBlock size;
-        size.rows = static_cast<int>((c.block->last - c.block->first + 16) / 16);
-        size.cell = c.cell;
-        size.columnHead = widestColumnHead;
-        SDL_Surface* heading = heldImage(renderLabel(options, headingOf(c)));
-        headings.push_back(heading);
-        size.heading = sizeOf(heading);
-        std::vector<SDL_Surface*> heads;
-        for (int row = 0; row < size.rows; ++row) {
-            char head[16];
-            std::snprintf(
-                head, sizeof head, "%03X",
-                static_cast<unsigned>((c.block->first >> 4) + static_cast<unsigned>(row)));
-            SDL_Surface* image = heldImage(renderLabel(options, head));
-            heads.push_back(image);
-            size.rowHead = {std::max(size.rowHead.width, sizeOf(image).width),
-                            std::max(size.rowHead.height, sizeOf(image).height)};
+        size.codes = static_cast<int>(c.block->last - c.block->first + 1);
+        size.glyph = c.cell;
+        size.legend = legend;
+        for (char32_t code = c.block->first; code <= c.block->last; ++code)
+            size.code = larger(size.code, measureLabel(codeText(code)));
+        size.heading = measureLabel(headingOf(c));
+        size.columns = chartColumns(size.codes, c.cell.height + size.code.height + 1,
+                                    captionHeight + size.heading.height + 3 * captionHeight);
+        while (static_cast<int>(columnHeads.size()) < size.columns)
+            columnHeads.push_back(
+                measureLabel(columnHeadText(static_cast<int>(columnHeads.size()))));
+        for (int column = 0; column < size.columns; ++column)
+            size.columnHead = larger(size.columnHead, columnHeads[column]);
+        for (int row = 0; row * size.columns < size.codes; ++row) {
+            const unsigned first = c.block->first + static_cast<unsigned>(row * size.columns);
+            size.rowHead = larger(size.rowHead, measureLabel(rowHeadText(first, size.columns)));
         }
-        rowHeads.push_back(heads);
         sizes.push_back(size);
     }
     // Room for the caption's line even where it could not be drawn.
-    SDL_Surface* caption = renderViewCaption(options, names, layoutGrid({}, sizes).width);
-    const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight()};
-    closeLettering();
-    const GridLayout layout = layoutGrid(captionSize, sizes);
+    const std::string caption = viewCaption(options, names, layoutGrid({}, sizes).width);
+    const GridLayout layout = layoutGrid(captionSize(caption), sizes);
 
     Frame frame = viewFrame("grid", layout.width, layout.height);
     std::vector<DrawStep> cells;
-    frame.steps.push_back(heldImageStep(caption, layout.caption));
+    frame.steps.push_back(labelStep(options, caption, layout.caption));
     for (size_t b = 0; b < charts.size(); ++b) {
         const ChartBlock& c = charts[b];
         const GridBlockPlaces& at = layout.blocks[b];
-        frame.steps.push_back(heldImageStep(headings[b], at.heading));
-        for (int column = 0; column < 16; ++column) {
-            SDL_Surface* head = columnHeads[column];
-            if (head == nullptr) continue;
-            const Place over = at.columnHeads[column];
-            frame.steps.push_back(
-                heldImageStep(head, {over.x + (at.cellStepX - 1 - head->w) / 2, over.y}));
+        frame.steps.push_back(labelStep(options, headingOf(c), at.heading));
+        for (size_t i = 0; i < at.swatches.size(); ++i) {
+            const Box& swatch = at.swatches[i];
+            frame.steps.push_back(fillStep(
+                {{static_cast<Sint16>(swatch.at.x), static_cast<Sint16>(swatch.at.y),
+                  static_cast<Uint16>(swatch.size.width), static_cast<Uint16>(swatch.size.height)},
+                 kShadeLegend[i].shade}));
+            frame.steps.push_back(labelStep(options, kShadeLegend[i].words, at.legend[i]));
         }
-        for (size_t row = 0; row < rowHeads[b].size(); ++row)
-            frame.steps.push_back(heldImageStep(rowHeads[b][row], at.rowHeads[row]));
+        for (size_t column = 0; column < at.columnHeads.size(); ++column)
+            frame.steps.push_back(labelStep(options, columnHeadText(static_cast<int>(column)),
+                                            at.columnHeads[column], at.cellWidth));
+        const int columns = static_cast<int>(at.columnHeads.size());
+        for (size_t row = 0; row < at.rowHeads.size(); ++row) {
+            const unsigned first = c.block->first + static_cast<unsigned>(row) * columns;
+            frame.steps.push_back(
+                labelStep(options, rowHeadText(first, columns), at.rowHeads[row]));
+        }
         for (size_t i = 0; i < c.shades.size(); ++i) {
-            const int x = at.firstCell.x + static_cast<int>(i % 16) * at.cellStepX;
-            const int y = at.firstCell.y + static_cast<int>(i / 16) * at.cellStepY;
-            const PlacedFill cellFill = {
-                {static_cast<Sint16>(x), static_cast<Sint16>(y),
-                 static_cast<Uint16>(at.cellStepX - 1), static_cast<Uint16>(c.cell.height)},
+            const int x = at.firstCell.x + static_cast<int>(i) % columns * at.cellStepX;
+            const int y = at.firstCell.y + static_cast<int>(i) / columns * at.cellStepY;
+            const char32_t code = c.block->first + static_cast<char32_t>(i);
+            const PlacedFill glyphArea = {
+                {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(at.cellWidth),
+                 static_cast<Uint16>(at.glyphHeight)},
                 c.shades[i]};
+            // The code under every cell, its character drawn or not.
+            cells.push_back(
+                labelStep(options, codeText(code), {x, y + at.glyphHeight}, at.cellWidth));
             if (c.shades[i] != 0) {
-                frame.steps.push_back(fillStep(cellFill));
+                frame.steps.push_back(fillStep(glyphArea));
                 continue;
             }
             // Centred in its cell, as the charts draw their glyphs; shaded as
-            // undrawable where the library fails after all.
-            const char32_t code = c.block->first + static_cast<char32_t>(i);
+            // undrawable where the library fails or draws nothing after all.
             DrawStep cell = renderedImageStep(
-                [font, &options, code] {
-                    return Rendered{renderAlone(font, options, code), ""};
+                [font, face, &options, code] {
+                    return Rendered{renderAlone(font, face, options, code), ""};
                 },
-                {x, y}, {cellFill.area, kUndrawableShade});
+                {x, y}, {glyphArea.area, kUndrawableShade});
             cell.placing = Placing::CentredInCell;
-            cell.cellWidth = at.cellStepX - 1;
+            cell.cellWidth = at.cellWidth;
             cells.push_back(std::move(cell));
         }
     }

@@ -14,6 +14,15 @@ constexpr Uint8 kUnassignedShade = 3;
 constexpr Uint8 kMissingShade = 2;
 constexpr Uint8 kUndrawableShade = 1;
 
+// The legend under each block's heading, in its order: each shade's words.
+struct ShadeLegend {
+    Uint8 shade;
+    const char* words;
+};
+constexpr ShadeLegend kShadeLegend[] = {{kMissingShade, "lacking"},
+                                        {kUnassignedShade, "unassigned"},
+                                        {kUndrawableShade, "cannot be drawn alone"}};
+
 // Renders every cell with the run's font at the point size (opened as a
 // preview opens it, and closed before the labels' font opens), prints each
 // block's heading ("Cyrillic: 256 of 256", as -info counts) as the report,

@@ -302,9 +302,16 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                                 "-autotext", options.kind == RunKind::Dump ? "-dump" : "-grid"));
     if (options.kind == RunKind::Grid && std::strcmp(options.gridBlock, "all") != 0) {
         const UnicodeBlock* block = blockNamed(options.gridBlock);
-        if (block == nullptr)
-            return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"\n",
-                                    "-grid", kGridBlockWanted, oneLine(options.gridBlock).c_str()));
+        if (block == nullptr) {
+            // The blocks the words may have meant, the parser's own reading of them.
+            std::string meant;
+            for (const UnicodeBlock* b : blocksHolding(options.gridBlock))
+                meant += (meant.empty() ? " (" : " ") + std::string(b->name) + "?";
+            if (!meant.empty()) meant += ")";
+            return reject(formatted("Couldn't read the command line: %s wants %s, not \"%s\"%s\n",
+                                    "-grid", kGridBlockWanted, oneLine(options.gridBlock).c_str(),
+                                    meant.c_str()));
+        }
         if (block->first > 0xFFFF)
             return reject(formatted(
                 "Couldn't read the command line: -grid draws only blocks up to U+FFFF, not %s\n",

@@ -169,6 +169,26 @@ std::string blockKey(const char* name) {
 
 }  // namespace
 
+std::vector<const UnicodeBlock*> blocksHolding(const char* words) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    std::string wanted;
+    for (const char* p = words; *p != '\0'; ++p) wanted += lower(*p);
+    std::vector<const UnicodeBlock*> found;
+    if (wanted.empty()) return found;
+    for (const UnicodeBlock& b : unicodeBlocks()) {
+        std::string name;
+        for (const char* p = b.name; *p != '\0'; ++p) name += lower(*p);
+        for (size_t at = name.find(wanted); at != std::string::npos; at = name.find(wanted, at + 1))
+            if (at == 0 || name[at - 1] == ' ' || name[at - 1] == '-') {
+                found.push_back(&b);
+                break;
+            }
+    }
+    return found;
+}
+
 const UnicodeBlock* blockNamed(const char* name) {
     if ((name[0] == 'U' || name[0] == 'u') && name[1] == '+') {
         const char* digits = name + 2;

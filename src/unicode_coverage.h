@@ -54,6 +54,11 @@ std::string codePointList(const std::vector<char32_t>& characters);
 // for the block holding that code; null when it names none.
 const UnicodeBlock* blockNamed(const char* name);
 
+// The blocks, in code order, whose names hold words where a word of theirs
+// begins (case aside): "greek" names Greek and Coptic and Ancient Greek
+// Numbers, not a name with "greek" inside a word; none for empty words.
+std::vector<const UnicodeBlock*> blocksHolding(const char* words);
+
 // Whether code is a letter, a number or punctuation (general categories L, N
 // and P) up to U+FFFF.
 bool isTextCharacter(char32_t code);

@@ -11,11 +11,6 @@
 #include <cstring>
 #include <optional>
 
-SDL_Surface* heldImage(SDL_Surface* image) {
-    if (image != nullptr) runResources().viewImages.push_back(image);
-    return image;
-}
-
 namespace {
 
 // The face at size with options' settings, held in slot; null with the
@@ -98,10 +93,24 @@ SDL_Surface* renderLabel(const PreviewOptions& options, const std::string& words
     return renderLine(small, options, TextEncoding::Unicode, nullptr, units.data());
 }
 
+ImageSize measureLabel(const std::string& words) {
+    TTF_Font* small = letteringFor(codesOf(words));
+    ImageSize size;
+    if (small == nullptr || TTF_SizeUTF8(small, words.c_str(), &size.width, &size.height) != 0 ||
+        size.width <= 0 || size.height <= 0)
+        return {};
+    return size;
+}
+
 int captionLineHeight() {
     TTF_Font* small = runResources().labelFont != nullptr ? runResources().labelFont
                                                           : runResources().faceLabelFont;
     return small != nullptr ? std::max(0, TTF_FontHeight(small)) : 0;
+}
+
+ImageSize captionSize(const std::string& caption) {
+    const ImageSize measured = measureLabel(caption);
+    return measured.height > 0 ? measured : ImageSize{0, captionLineHeight()};
 }
 
 namespace {
@@ -136,12 +145,24 @@ std::string fileName(const char* path) {
 
 }  // namespace
 
-SDL_Surface* renderViewCaption(const PreviewOptions& options, const std::string& names, int width) {
+std::string viewCaption(const PreviewOptions& options, const std::string& names, int width) {
     const std::string whole = names + ", " + fileName(options.fontPath);
     // Measured in the font that letters it, shortened or not.
     TTF_Font* small = letteringFor(codesOf(whole + "\xe2\x80\xa6"));
-    if (small == nullptr) return nullptr;
-    return heldImage(renderLabel(options, fittedCaption(small, whole, width - 8)));
+    return small != nullptr ? fittedCaption(small, whole, width - 8) : whole;
+}
+
+DrawStep labelStep(const PreviewOptions& options, std::string words, Place at, int cellWidth) {
+    DrawStep step = renderedImageStep(
+        [&options, words = std::move(words)] {
+            return Rendered{renderLabel(options, words), ""};
+        },
+        at);
+    if (cellWidth > 0) {
+        step.placing = Placing::CentredInCell;
+        step.cellWidth = cellWidth;
+    }
+    return step;
 }
 
 ImageSize sizeOf(const SDL_Surface* image) {

@@ -15,9 +15,6 @@
 // The labels' and the caption's size, small and the same in every view.
 constexpr int kLabelPointSize = 10;
 
-// Holds image for the run (freed at its end); returns it. Null passes.
-SDL_Surface* heldImage(SDL_Surface* image);
-
 // The face at size with the run's style, outline, kerning and hinting, held
 // as the run's font; null with the library's text, nothing held.
 TTF_Font* openViewFont(const PreviewOptions& options, int size);
@@ -38,13 +35,23 @@ void closeLettering();
 // drawing guard refuses them (left out, said once a run).
 SDL_Surface* renderLabel(const PreviewOptions& options, const std::string& words);
 
-// "<family> <style>, <file name>" as a label, shortened in the middle with an
-// ellipsis to fit a frame of width; never cut at the edge. Held; null when it
-// cannot be drawn.
-SDL_Surface* renderViewCaption(const PreviewOptions& options, const std::string& names, int width);
+// The size renderLabel's image of words would have, by the library's measure;
+// none where no font letters them or it cannot measure them.
+ImageSize measureLabel(const std::string& words);
+
+// A label rendered only as its step comes, at a place or centred in a cell
+// of cellWidth from there (when positive); left out where it is not drawn.
+DrawStep labelStep(const PreviewOptions& options, std::string words, Place at, int cellWidth = 0);
+
+// "<family> <style>, <file name>", shortened in the middle with an ellipsis
+// to fit a frame of width as the label that letters it; never cut at the edge.
+std::string viewCaption(const PreviewOptions& options, const std::string& names, int width);
 
 // The height a caption's line takes in the frame, drawn or not.
 int captionLineHeight();
+
+// The caption's size in the frame: as measured, else a line's room.
+ImageSize captionSize(const std::string& caption);
 
 // An image's size; none for null.
 ImageSize sizeOf(const SDL_Surface* image);

@@ -20,8 +20,8 @@ namespace {
 // One line of the waterfall, measured; its text rendered only as the frame is drawn.
 struct Line {
     int size = 0;
-    std::string labelWords;        // the size, or a strike's pixel height
-    SDL_Surface* label = nullptr;  // null when it could not be drawn
+    std::string labelWords;  // the size, or a strike's pixel height
+    ImageSize label;         // none where it is not drawn
     ImageSize text;
 };
 
@@ -96,27 +96,24 @@ int runWaterfall(const PreviewOptions& options) {
         closeViewFont();
         lines.push_back(line);
     }
-    // The labels and the caption in one opening of the labels' font; the
-    // frame's size from the lines, then the caption fitted to it.
+    // The labels and the caption measured in the lettering, rendered as the
+    // frame is drawn; the frame's size from the lines, then the caption fitted to it.
     openLettering(options);
     std::vector<WaterfallLine> measured;
     for (Line& l : lines) {
-        l.label = heldImage(renderLabel(options, l.labelWords));
-        measured.push_back({sizeOf(l.label), l.text});
+        l.label = measureLabel(l.labelWords);
+        measured.push_back({l.label, l.text});
     }
     // Room for the caption's line even where it could not be drawn.
-    SDL_Surface* caption = renderViewCaption(options, names, layoutWaterfall({}, measured).width);
-    const ImageSize captionSize =
-        caption != nullptr ? sizeOf(caption) : ImageSize{0, captionLineHeight()};
-    closeLettering();
-    const WaterfallLayout layout = layoutWaterfall(captionSize, measured);
+    const std::string caption = viewCaption(options, names, layoutWaterfall({}, measured).width);
+    const WaterfallLayout layout = layoutWaterfall(captionSize(caption), measured);
     // One failure, one line: a frame refused says only that.
     refuseOversizedFrame("waterfall", layout.width, layout.height);
     if (!ended.empty()) report("%s", ended.c_str());
     Frame frame = viewFrame("waterfall", layout.width, layout.height);
-    frame.steps.push_back(heldImageStep(caption, layout.caption));
+    frame.steps.push_back(labelStep(options, caption, layout.caption));
     for (size_t i = 0; i < lines.size(); ++i)
-        frame.steps.push_back(heldImageStep(lines[i].label, layout.labels[i]));
+        frame.steps.push_back(labelStep(options, lines[i].labelWords, layout.labels[i]));
     for (size_t i = 0; i < lines.size(); ++i) {
         // Each line's font open only while its text is rendered; it was
         // measured and judged at that size already.
@@ -136,5 +133,7 @@ int runWaterfall(const PreviewOptions& options) {
             },
             layout.texts[i]));
     }
-    return showView(std::move(frame), options);
+    const int status = showView(std::move(frame), options);
+    closeLettering();
+    return status;
 }

@@ -257,23 +257,142 @@ TEST(Grid, CellsTakeTheFramesPaletteMappedOnce) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> calls = readLines(dir / "calls.log");
     const long freed = std::count(calls.begin(), calls.end(), "SDL_FreeSurface");
-    // 256 cells, 16 column and 16 row heads, a heading, a caption, the frame.
-    EXPECT_GT(freed, 256);
-    EXPECT_LT(freed, 256 + 34 + 1 + 2 * 4) << "the palette mapped more than a few times";
+    // 256 cells and their codes, 16 column and 16 row heads, a heading, a
+    // caption, the legend's three entries, the frame.
+    EXPECT_GT(freed, 2 * 256);
+    EXPECT_LT(freed, 2 * 256 + 34 + 3 + 1 + 2 * 4) << "the palette mapped more than a few times";
 }
 
-// A chart taller than SDL's rectangles address is refused before it is drawn:
-// the CJK ideographs' 1,312 rows at 28 pt.
+// A chart larger than SDL's rectangles address is refused before it is
+// drawn: the CJK ideographs at 400 pt, even in 256 columns.
 TEST(Grid, ChartBeyondWhatSdlAddressesIsRefused) {
     SKIP_IF_MISSING(missingFonts({"collection"}));
     TempDir dir;
     const RunResult r =
-        Dump(dir, {"-grid", "U+4E00", fontFile("collection"), "28"}).making({"-o", "g.png"}).run();
+        Dump(dir, {"-grid", "U+4E00", fontFile("collection"), "400"}).making({"-o", "g.png"}).run();
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(std::regex_match(
         r.err, std::regex("Couldn't compose grid: [0-9]+x[0-9]+ is larger than 32767x32767\n")))
         << r.err;
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+}
+
+// words as a label in font (black on white), as the frame shows it.
+DecodedImage labelIn(TTF_Font* font, const std::string& words) {
+    SDL_Surface* image =
+        TTF_RenderUTF8_Shaded(font, words.c_str(), {0, 0, 0, 0}, {255, 255, 255, 0});
+    EXPECT_NE(image, nullptr) << words;
+    if (image == nullptr) return {};
+    DecodedImage shown = asShown(image);
+    SDL_FreeSurface(image);
+    return shown;
+}
+
+// Where part first stands in whole's rows up to bottom; {-1, -1} where nowhere.
+std::pair<int, int> findAbove(const DecodedImage& whole, const DecodedImage& part, int bottom) {
+    for (int y = 0; y + part.height <= std::min(bottom, whole.height); ++y)
+        for (int x = 0; x + part.width <= whole.width; ++x)
+            if (at(whole, part, x, y)) return {x, y};
+    return {-1, -1};
+}
+
+// The legend names each shade beside a swatch of it, and every cell's code
+// stands under it, all in the interface font (here DejaVu Serif Bold, which
+// fontconfig is told of), as the library renders them.
+TEST(Grid, LegendAndCodesInTheInterfaceFont) {
+    TempDir dir;
+    const RunResult r = Dump(dir, {"-grid", "cyrillic", kFont, "18"})
+                            .making({"-o", "g.png"})
+                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const DecodedImage frame = readPng(dir / "g.png");
+    ASSERT_EQ(frame.error, "");
+    InProcessFont small(SERIF_BOLD_FONT, 10);
+    InProcessFont font(kFont.c_str(), 18);
+    const auto [headingX, headingY] =
+        findAbove(frame, labelIn(small.get(), r.out.substr(0, r.out.size() - 1)), 80);
+    EXPECT_EQ(headingX, 4) << "no heading";
+    int legendY = -1;
+    for (const ShadeLegend& entry : kShadeLegend) {
+        SCOPED_TRACE(entry.words);
+        const DecodedImage words = labelIn(small.get(), entry.words);
+        const auto [x, y] = findAbove(frame, words, 120);
+        ASSERT_GT(x, 4) << "not in the legend";
+        EXPECT_GT(y, headingY);
+        if (legendY >= 0) {
+            EXPECT_EQ(y, legendY) << "the legend on one line";
+        }
+        legendY = y;
+        // Its swatch just left of it, as tall as the words.
+        for (const int dy : {0, words.height - 1})
+            EXPECT_EQ(frame.pixels[static_cast<size_t>(y + dy) * frame.width + x - 5],
+                      colourOf(entry.shade));
+    }
+    // U+0416's glyph, and its code centred under it.
+    const Uint16 units[] = {0x0416, 0};
+    SDL_Surface* glyph =
+        TTF_RenderUNICODE_Shaded(font.get(), units, {0, 0, 0, 0}, {255, 255, 255, 0});
+    ASSERT_NE(glyph, nullptr);
+    const DecodedImage shownGlyph = asShown(glyph);
+    SDL_FreeSurface(glyph);
+    const auto [gx, gy] = findAbove(frame, shownGlyph, frame.height);
+    ASSERT_GE(gx, 0);
+    const DecodedImage code = labelIn(small.get(), "0416");
+    const auto [cx, cy] = findAbove(frame, code, frame.height);
+    // Right under its cell, as tall as its tallest glyph, no less than the font.
+    EXPECT_GE(cy, gy + std::max(shownGlyph.height, TTF_FontHeight(font.get())));
+    EXPECT_LE(cy, gy + TTF_FontHeight(font.get()) + 3) << "the code not under its cell";
+    EXPECT_LE(std::abs((cx + code.width / 2) - (gx + shownGlyph.width / 2)), 1) << "centred";
+    // The row heads as before, in the interface font.
+    EXPECT_EQ(findAbove(frame, labelIn(small.get(), "041"), frame.height).first, 4);
+}
+
+// The CJK ideographs at 24 pt: 1,312 rows of 16 would pass SDL's bound, 656
+// of 32 do not; the rows headed by their first cell's code, the columns by
+// their offset, 0 to 1F.
+TEST(Grid, LargeBlockDoublesItsColumnsToFit) {
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    TempDir dir;
+    const RunResult r = Dump(dir, {"-grid", "cjk unified ideographs", fontFile("collection"), "24"})
+                            .making({"-o", "g.png"})
+                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const DecodedImage frame = readPng(dir / "g.png");
+    ASSERT_EQ(frame.error, "");
+    EXPECT_LE(frame.height, 32767);
+    EXPECT_GT(frame.height, 16000);
+    InProcessFont small(SERIF_BOLD_FONT, 10);
+    const auto [firstX, firstY] = findAbove(frame, labelIn(small.get(), "4E00"), 200);
+    EXPECT_EQ(firstX, 4) << "no row head 4E00";
+    const auto [secondX, secondY] = findAbove(frame, labelIn(small.get(), "4E20"), 200);
+    EXPECT_EQ(secondX, 4) << "no row head 4E20: not 32 columns";
+    EXPECT_GT(secondY, firstY);
+    EXPECT_GE(findAbove(frame, labelIn(small.get(), "1F"), firstY).first, 0) << "no column 1F";
+    // 4E10 is a cell's code in the first row, no row's head.
+    EXPECT_GT(findAbove(frame, labelIn(small.get(), "4E10"), 200).first, 4) << "16 columns";
+}
+
+// An OTB bitmap font, which the library draws as nothing: the characters it
+// has are shaded as undrawable, not left blank as if drawn (a space, which
+// has no ink, stays blank).
+TEST(Grid, CellsTheLibraryDrawsBlankTakeTheUndrawableShade) {
+    SKIP_IF_MISSING(missingFonts({"terminus"}));
+    TempDir dir;
+    const RunResult r = Dump(dir, {"-grid", "basic latin", fontFile("terminus"), "16"})
+                            .making({"-o", "g.png"})
+                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const DecodedImage frame = readPng(dir / "g.png");
+    ASSERT_EQ(frame.error, "");
+    // Its 94 printable characters' cells, each 8 by 16 pixels or more, beside
+    // the legend's swatch and the controls'.
+    const long shaded =
+        std::count(frame.pixels.begin(), frame.pixels.end(), colourOf(kUndrawableShade));
+    EXPECT_GT(shaded, 94 * 8 * 16);
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ TEST_F(CraftedFonts, GridTooLargeForSdlIsRefusedBeforeAnyCellIsRendered) {
     const InProcessFont f(font.c_str(), 72);
     ASSERT_NE(f.get(), nullptr);
     const long height = TTF_FontHeight(f.get());
-    // Basic Latin's 8 rows and Cyrillic's 16, each a cell and a pixel.
-    EXPECT_GE(std::stol(m[2]), 24 * (height + 1));
+    // However many columns its blocks take, a row of cells each and the
+    // columns of the widest block (16 or more), each a cell and a pixel.
+    EXPECT_GE(std::stol(m[2]), 2 * (height + 1));
     EXPECT_GE(std::stol(m[1]), 16 * (height / 2 + 1));
     EXPECT_EQ(readPng(out / "u.png").error, "No such file or directory");
 }

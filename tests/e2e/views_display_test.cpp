@@ -57,7 +57,7 @@ Frame cornerOf(const Frame& whole, int width, int height) {
 TEST_F(ViewWindow, ShowsTheImageFilesFrameAndEndsByAKeyOrAClose) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-waterfall", kFont, "64", "Sphinx of black quartz"},
-          {"-grid", "cyrillic", kFont, "24"}}) {
+          {"-grid", "cyrillic", kFont, "14"}}) {
         SCOPED_TRACE(args[0]);
         const Frame want = imageOf(args);
         ASSERT_TRUE(want.width <= 1024 && want.height <= 768);  // the screen holds it whole

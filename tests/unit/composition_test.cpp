@@ -59,41 +59,94 @@ TEST(WaterfallLayout, FrameGrowsWithItsContentAndTooLargeIsSaid) {
     EXPECT_FALSE(frameFits(kMaxFrameSide + 1, 480));
 }
 
-TEST(GridLayout, BlocksOfSixteenColumnsUnderTheirHeadings) {
+TEST(GridLayout, BlocksUnderTheirHeadingsAndLegendsWithCodesUnderTheCells) {
     GridBlock cyrillic;
     cyrillic.heading = {150, 12};
-    cyrillic.rows = 16;
+    cyrillic.legend = {{40, 12}, {60, 12}};
+    cyrillic.codes = 256;
     cyrillic.rowHead = {20, 12};
     cyrillic.columnHead = {7, 12};
-    cyrillic.cell = {14, 22};
+    cyrillic.glyph = {14, 22};
+    cyrillic.code = {24, 10};  // wider than the glyphs: the code sets the step
     GridBlock latin = cyrillic;
-    latin.rows = 8;
-    latin.cell = {5, 22};  // narrower than a column head: the head sets the step
+    latin.codes = 128;
+    latin.glyph = {5, 22};
+    latin.code = {3, 10};  // both narrower than a column head: the head sets the step
     const GridLayout l = layoutGrid({300, 12}, {cyrillic, latin});
     ASSERT_EQ(l.blocks.size(), 2u);
     const GridBlockPlaces& c = l.blocks[0];
     EXPECT_EQ(c.heading.y, 4 + 12 + 4);
+    // Each swatch a square of its words' height, its words beside it.
+    ASSERT_EQ(c.swatches.size(), 2u);
+    EXPECT_EQ(c.swatches[0].at.y, c.heading.y + 12 + 4);
+    EXPECT_EQ(c.swatches[0].size.width, 12);
+    EXPECT_EQ(c.legend[0].x, c.swatches[0].at.x + 12 + 4);
+    EXPECT_GT(c.swatches[1].at.x, c.legend[0].x + 40);
     ASSERT_EQ(c.columnHeads.size(), 16u);
-    EXPECT_EQ(c.columnHeads[0].y, c.heading.y + 12 + 4);
+    EXPECT_EQ(c.columnHeads[0].y, c.swatches[0].at.y + 12 + 4);
     EXPECT_EQ(c.firstCell.x, 4 + 20 + 8);
     EXPECT_EQ(c.columnHeads[0].x, c.firstCell.x);
-    EXPECT_EQ(c.cellStepX, 15);
-    EXPECT_EQ(c.cellStepY, 23);
-    EXPECT_EQ(c.columnHeads[15].x, c.firstCell.x + 15 * 15);
+    EXPECT_EQ(c.cellWidth, 24);
+    EXPECT_EQ(c.glyphHeight, 22);
+    EXPECT_EQ(c.cellStepX, 25);
+    EXPECT_EQ(c.cellStepY, 22 + 10 + 1);
+    EXPECT_EQ(c.columnHeads[15].x, c.firstCell.x + 15 * 25);
     EXPECT_EQ(c.firstCell.y, c.columnHeads[0].y + 12 + 1);
     ASSERT_EQ(c.rowHeads.size(), 16u);
-    EXPECT_EQ(c.rowHeads[3].y, c.firstCell.y + 3 * 23);
+    EXPECT_EQ(c.rowHeads[3].y, c.firstCell.y + 3 * 33);
     // The next block below the last row of this one.
-    EXPECT_EQ(l.blocks[1].heading.y, c.firstCell.y + 16 * 23 + 8);
+    EXPECT_EQ(l.blocks[1].heading.y, c.firstCell.y + 16 * 33 + 8);
     EXPECT_EQ(l.blocks[1].cellStepX, 8);
-    EXPECT_EQ(l.height, l.blocks[1].firstCell.y + 8 * 23 + 8);
-    EXPECT_EQ(l.width, 640);  // 16 cells of 15 and the heads fit the preview's width
+    EXPECT_EQ(l.blocks[1].rowHeads.size(), 8u);
+    EXPECT_EQ(l.height, l.blocks[1].firstCell.y + 8 * 33 + 8);
+    EXPECT_EQ(l.width, 640);  // 16 cells of 25 and the heads fit the preview's width
     // Many rows: as tall as they are, refused beyond what SDL addresses.
     GridBlock cjk = cyrillic;
-    cjk.rows = 1500;
+    cjk.codes = 1500 * 16;
     const GridLayout tall = layoutGrid({300, 12}, {cjk});
-    EXPECT_GT(tall.height, 1500 * 23);
+    EXPECT_GT(tall.height, 1500 * 33);
     EXPECT_FALSE(frameFits(tall.width, tall.height));
+}
+
+TEST(GridLayout, LargeBlocksDoubleTheirColumnsUntilTheyFit) {
+    struct Case {
+        int codes, stepY, columns;
+    };
+    for (const Case& c : {Case{256, 30, 16},
+                          // CJK Unified Ideographs at 24 pt: 1,312 rows of 16 are 47,000 px.
+                          {20992, 36, 32},
+                          {20992, 49, 32},
+                          {20992, 50, 64},
+                          {20992, 400, 256},
+                          // Beyond 256 columns it stays there: the frame is refused.
+                          {20992, 1000, 256}}) {
+        SCOPED_TRACE(c.stepY);
+        const int columns = chartColumns(c.codes, c.stepY, 80);
+        EXPECT_EQ(columns, c.columns);
+        GridBlock b;
+        b.codes = c.codes;
+        b.columns = columns;
+        b.glyph = {30, c.stepY - 11};
+        b.code = {28, 10};
+        const GridLayout l = layoutGrid({300, 12}, {b});
+        EXPECT_EQ(l.blocks[0].columnHeads.size(), static_cast<size_t>(columns));
+        EXPECT_EQ(l.blocks[0].rowHeads.size(),
+                  static_cast<size_t>((c.codes + columns - 1) / columns));
+    }
+}
+
+TEST(GridLayout, HeadsAndCodesAsUnicodesChartsPrintThem) {
+    EXPECT_EQ(rowHeadText(0x0400, 16), "040");
+    EXPECT_EQ(rowHeadText(0x0410, 16), "041");
+    EXPECT_EQ(rowHeadText(0x4E00, 32), "4E00");
+    EXPECT_EQ(rowHeadText(0x4E20, 32), "4E20");
+    EXPECT_EQ(rowHeadText(0x0080, 64), "0080");
+    EXPECT_EQ(columnHeadText(0), "0");
+    EXPECT_EQ(columnHeadText(15), "F");
+    EXPECT_EQ(columnHeadText(31), "1F");
+    EXPECT_EQ(codeText(0x41), "0041");
+    EXPECT_EQ(codeText(0x4E00), "4E00");
+    EXPECT_EQ(codeText(0x1F600), "1F600");
 }
 
 }  // namespace

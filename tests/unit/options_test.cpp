@@ -252,7 +252,16 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-autotext", "-grid", "all", "f.ttf"}, "-autotext cannot go with -grid"},
         {{"-dump", "-autotext", "f.ttf"}, "-autotext cannot go with -dump"},
         {{"-grid", "cyrillic", "-info", "f.ttf"}, "-grid cannot go with -info"},
-        {{"-grid", "greek", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"greek\""},
+        // Every block the words begin a word of, in code order, whether -grid
+        // draws it or not; none for words inside a word.
+        {{"-grid", "greek", "f.ttf"},
+         "-grid wants a block name, U+XXXX or all, not \"greek\" (Greek and Coptic? Greek "
+         "Extended? Ancient Greek Numbers? Ancient Greek Musical Notation?)"},
+        {{"-grid", "CJK ideo", "f.ttf"},
+         "-grid wants a block name, U+XXXX or all, not \"CJK ideo\""},
+        {{"-grid", "reek", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"reek\""},
+        {{"-grid", "box", "f.ttf"},
+         "-grid wants a block name, U+XXXX or all, not \"box\" (Box Drawing?)"},
         {{"-grid", "U+12", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"U+12\""},
         {{"-grid", "U+1F600", "f.ttf"}, "-grid draws only blocks up to U+FFFF, not Emoticons"},
         {{"-grid", "all", "f.ttf", "18", "text"}, "-grid takes no text"},
