@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,62 @@ bool keyEndsPreview(SDLKey key, Uint8 scancode) {
     // (as it does Menu and the media keys). Classic SDL names dead keys
     // Compose too; SDL 2 holds them for the key after them.
     return key != SDLK_UNKNOWN || scancode != 0;
+}
+
+Scroll scrollForKey(SDLKey key) {
+    switch (key) {
+        case SDLK_UP:
+        case SDLK_KP8: return Scroll::Up;
+        case SDLK_DOWN:
+        case SDLK_KP2: return Scroll::Down;
+        case SDLK_LEFT:
+        case SDLK_KP4: return Scroll::Left;
+        case SDLK_RIGHT:
+        case SDLK_KP6: return Scroll::Right;
+        case SDLK_PAGEUP:
+        case SDLK_KP9: return Scroll::PageUp;
+        case SDLK_PAGEDOWN:
+        case SDLK_KP3: return Scroll::PageDown;
+        case SDLK_HOME:
+        case SDLK_KP7: return Scroll::Top;
+        case SDLK_END:
+        case SDLK_KP1: return Scroll::Bottom;
+        default: return Scroll::Nothing;
+    }
+}
+
+Scroll scrollForButton(Uint8 button, bool shift) {
+    if (button == SDL_BUTTON_WHEELUP) return shift ? Scroll::Left : Scroll::Up;
+    if (button == SDL_BUTTON_WHEELDOWN) return shift ? Scroll::Right : Scroll::Down;
+    return Scroll::Nothing;
+}
+
+Place scrolledTo(Place at, Scroll scroll, ImageSize window, ImageSize frame) {
+    const int lineX = std::max(1, window.width / 10), lineY = std::max(1, window.height / 10);
+    const int page = std::max(1, window.height - window.height / 10);
+    switch (scroll) {
+        case Scroll::Nothing: break;
+        case Scroll::Up: at.y -= lineY; break;
+        case Scroll::Down: at.y += lineY; break;
+        case Scroll::Left: at.x -= lineX; break;
+        case Scroll::Right: at.x += lineX; break;
+        case Scroll::PageUp: at.y -= page; break;
+        case Scroll::PageDown: at.y += page; break;
+        case Scroll::Top: at.y = 0; break;
+        case Scroll::Bottom: at.y = frame.height; break;
+    }
+    at.x = std::max(0, std::min(at.x, frame.width - window.width));
+    at.y = std::max(0, std::min(at.y, frame.height - window.height));
+    return at;
+}
+
+bool showViewPort(const ViewPort& view, SDL_Surface* screen) {
+    if (view.frame == screen) return true;
+    SDL_Rect from = {static_cast<Sint16>(view.at.x), static_cast<Sint16>(view.at.y),
+                     static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    if (!blitReported(view.frame, nullptr, screen, &from)) return false;
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    return true;
 }
 
 namespace {
@@ -70,8 +127,17 @@ int nextEvent(SDL_Event* event, const PreviewX& x) {
 
 }  // namespace
 
-void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
+void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view) {
     flushReportLine();
+    // A held arrow goes on scrolling, at SDL's own pace.
+    if (view != nullptr) SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
+    const auto scroll = [view, screen](Scroll how) {
+        const Place to =
+            scrolledTo(view->at, how, {screen->w, screen->h}, {view->frame->w, view->frame->h});
+        if (to.x == view->at.x && to.y == view->at.y) return;
+        view->at = to;
+        showViewPort(*view, screen);
+    };
     const PreviewX x = watchPreviewWindows();
     // Armed before the check: a signal after it pushes its request, one before
     // it is seen by the check.
@@ -84,6 +150,10 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
         }
         switch (event.type) {
             case SDL_KEYDOWN:
+                if (view != nullptr && scrollForKey(event.key.keysym.sym) != Scroll::Nothing) {
+                    scroll(scrollForKey(event.key.keysym.sym));
+                    break;
+                }
                 // Alt+Tab to another window, or Shift before a click, is no request to end.
                 if (keyEndsPreview(event.key.keysym.sym, event.key.keysym.scancode))
                     shutdownAndExit(kStatusOk);
@@ -95,6 +165,10 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp) {
                 SDL_UpdateRect(screen, 0, 0, 0, 0);
                 break;
             case SDL_MOUSEBUTTONDOWN: {
+                if (view != nullptr) {
+                    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+                    scroll(scrollForButton(event.button.button, shift));
+                }
                 if (stamp == nullptr) break;  // a view's clicks stamp nothing
                 SDL_Rect where = stampRect(event.button.x, event.button.y, stamp->w, stamp->h);
                 if (blitReported(stamp, &where, screen))

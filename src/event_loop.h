@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composition.h"
+
 #include <SDL.h>
 
 // The rectangle that centres a stamp of the given size on the pointer.
@@ -10,8 +12,36 @@ SDL_Rect stampRect(int pointerX, int pointerY, int stampW, int stampH);
 // keys; and for a key that comes with neither a name nor a scancode.
 bool keyEndsPreview(SDLKey key, Uint8 scancode);
 
+// How a view's window moves over its frame: a line (a tenth of the window)
+// up, down, left or right, a page (the window's height less a tenth) up or
+// down, to the top or the bottom.
+enum class Scroll { Nothing, Up, Down, Left, Right, PageUp, PageDown, Top, Bottom };
+
+// The arrows, Page Up/Down and Home/End (on the keypad too); Nothing for any other key.
+Scroll scrollForKey(SDLKey key);
+
+// The wheel (buttons 4 and 5) a line up or down, sideways with Shift; Nothing
+// for the other buttons.
+Scroll scrollForButton(Uint8 button, bool shift);
+
+// The window's place in the frame after scroll, kept within the frame.
+Place scrolledTo(Place at, Scroll scroll, ImageSize window, ImageSize frame);
+
+// A view's frame and where the window shows it from; frame is the window's
+// own surface where the window holds it whole.
+struct ViewPort {
+    SDL_Surface* frame = nullptr;
+    Place at;
+};
+
+// Shows the view's frame from its place in the window, all of it updated;
+// false when the blit failed (said).
+bool showViewPort(const ViewPort& view, SDL_Surface* screen);
+
 // Stamps at every button press (not in a view: stamp null), and repaints the window when it was
 // covered, until a key that keyEndsPreview accepts, a quit request, a signal or a failed wait, or
 // the window's destruction by another client; never returns. The run ends with status 0, or 2 when
 // the report line cannot be written out before the wait or the X server reports another error.
-[[noreturn]] void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp);
+// In a view's window (view given) the keys and the wheel that scroll do so,
+// repeating while held, and a button press stamps nothing.
+[[noreturn]] void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view = nullptr);

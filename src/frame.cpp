@@ -150,8 +150,10 @@ SDL_Surface* openFrameWindow(const Frame& frame, const PreviewOptions& options) 
         h = std::min(h, screen->current_h);
     }
     if (w != frame.width || h != frame.height)
-        report("The window shows %dx%d of %dx%d; -o writes the whole\n", w, h, frame.width,
-               frame.height);
+        report(
+            "The window shows %dx%d of %dx%d (arrows, Page Up/Down, Home/End and the wheel "
+            "scroll); -o writes the whole\n",
+            w, h, frame.width, frame.height);
     watchDisplayConnection();
     return openWindow(options, w, h);
 }
@@ -213,13 +215,28 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
     if (frame.view) refuseOversizedFrame(frame.name, frame.width, frame.height);
     const bool window = drawsInWindow(options);
     SDL_Surface* target = nullptr;
+    SDL_Surface* screen = nullptr;  // the window, where the frame is drawn apart from it
     std::optional<FramePalette> palette;
     if (frame.view) palette.emplace(options);
     for (const DrawStep& step : frame.steps) {
         switch (step.kind) {
             case DrawStep::Kind::Mode:
-                target = window ? openFrameWindow(frame, options)
-                                : createImageFrame(options, frame.width, frame.height);
+                if (!window) {
+                    target = createImageFrame(options, frame.width, frame.height);
+                    break;
+                }
+                target = openFrameWindow(frame, options);
+                // A view larger than its window is drawn whole apart from it, to
+                // be scrolled over.
+                if (target->w < frame.width || target->h < frame.height) {
+                    screen = target;
+                    loadPalette(options, screen);
+                    target = SDL_CreateRGBSurface(SDL_SWSURFACE, frame.width, frame.height, 8, 0, 0,
+                                                  0, 0);
+                    if (target == nullptr)
+                        failLibrary(kStatusFailed, "Couldn't compose %s", frame.name);
+                    runResources().frame = target;
+                }
                 break;
             case DrawStep::Kind::Palette: loadPalette(options, target); break;
             case DrawStep::Kind::Background: fillBackground(options, target); break;
@@ -229,7 +246,7 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
                 break;
             }
             case DrawStep::Kind::Update:
-                if (window) SDL_UpdateRect(target, 0, 0, 0, 0);
+                if (window && screen == nullptr) SDL_UpdateRect(target, 0, 0, 0, 0);
                 break;
             case DrawStep::Kind::Image:
                 if (frame.view) {
@@ -238,14 +255,17 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
                     if (pendingInterruption() != 0 && !window)
                         reportNotWritten(options.outputPath, std::strerror(EINTR));
                     endPreviewIfInterrupted();
-                    // Beyond a window smaller than the frame nothing of it would show.
-                    if (step.at.x >= target->w || step.at.y >= target->h) break;
                 }
                 drawImage(step, target, palette ? &*palette : nullptr);
                 break;
         }
     }
     if (!window) return writeImageFrame(target, options);
-    SDL_Surface* stamp = runResources().stamp;
-    runEventLoop(target, stamp != nullptr ? stampFrom(stamp) : nullptr);
+    if (!frame.view) {
+        SDL_Surface* stamp = runResources().stamp;
+        runEventLoop(target, stamp != nullptr ? stampFrom(stamp) : nullptr);
+    }
+    ViewPort view = {target, {0, 0}};
+    if (screen != nullptr && !showViewPort(view, screen)) shutdownAndExit(kStatusFailed);
+    runEventLoop(screen != nullptr ? screen : target, nullptr, &view);
 }

@@ -58,8 +58,8 @@ void fillBackground(const PreviewOptions& options, SDL_Surface* surface) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, bg.r, bg.g, bg.b));
 }
 
-bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target) {
-    if (SDL_BlitSurface(image, nullptr, target, where) == 0) return true;
+bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target, SDL_Rect* from) {
+    if (SDL_BlitSurface(image, from, target, where) == 0) return true;
     report("Couldn't blit text to display: %s\n", SDL_GetError());
     return false;
 }

@@ -35,6 +35,7 @@ void loadPalette(const PreviewOptions& options, SDL_Surface* surface);
 // Fills the surface with the background colour.
 void fillBackground(const PreviewOptions& options, SDL_Surface* surface);
 
-// Blits image at where on target; on failure says so (the one message of a
-// failed blit) and returns false.
-bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target);
+// Blits image (its part from, where given) at where on target; on failure
+// says so (the one message of a failed blit) and returns false.
+bool blitReported(SDL_Surface* image, SDL_Rect* where, SDL_Surface* target,
+                  SDL_Rect* from = nullptr);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,12 +47,13 @@ class ViewWindow : public DisplayTest {
     TempDir dir_;
 };
 
-// The top-left corner of a frame, as a window of that size shows it.
-Frame cornerOf(const Frame& whole, int width, int height) {
-    Frame corner{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) corner.pixels.push_back(whole.at(x, y));
-    return corner;
+// The part of a frame a window of that size shows from (x, y).
+Frame partOf(const Frame& whole, int width, int height, int x = 0, int y = 0) {
+    Frame part{width, height, {}};
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            part.pixels.push_back(whole.at(x + column, y + row));
+    return part;
 }
 
 TEST_F(ViewWindow, ShowsTheImageFilesFrameAndEndsByAKeyOrAClose) {
@@ -85,13 +87,70 @@ TEST_F(ViewWindow, LargerThanTheScreenShowsItsCornerAndSaysSo) {
     ASSERT_TRUE(width < whole.width || height < whole.height);
     RunningPreview view(*server_, previewRun(*server_, args), width, height);
     ASSERT_TRUE(view.ready());
-    const Frame want = cornerOf(whole, width, height);
+    const Frame want = partOf(whole, width, height);
     const Frame got = view.window().waitFor(want, seconds(5));
     EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
     EXPECT_EQ(view.endWithKey(), 0);
     EXPECT_EQ(view.app().err(), "The window shows " + std::to_string(width) + "x" +
                                     std::to_string(height) + " of " + std::to_string(whole.width) +
-                                    "x" + std::to_string(whole.height) + "; -o writes the whole\n");
+                                    "x" + std::to_string(whole.height) +
+                                    " (arrows, Page Up/Down, Home/End and the wheel scroll); -o "
+                                    "writes the whole\n");
+}
+
+// The arrows, Page Down, End and Home, the wheel and Shift with the wheel
+// move the window over the frame: after each the window shows the file's
+// pixels at that offset. Shift alone ends nothing; the space bar ends it.
+TEST_F(ViewWindow, ScrollsOverTheFrameAsTheFileHoldsIt) {
+    const std::vector<std::string> args = {"-waterfall", kFont, "256", "Sphinx of black quartz"};
+    const Frame whole = imageOf(args);
+    const int width = std::min(whole.width, 1024), height = std::min(whole.height, 768);
+    ASSERT_TRUE(width < whole.width && height < whole.height);
+    const int bottom = whole.height - height, lineX = width / 10, lineY = height / 10;
+    RunningPreview view(*server_, previewRun(*server_, args), width, height);
+    ASSERT_TRUE(view.ready());
+    constexpr unsigned long kDown = 0xff54, kRight = 0xff53, kEnd = 0xff57, kHome = 0xff50,
+                            kPageDown = 0xff56, kShift = 0xffe1;
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int x, y;
+    };
+    const auto press = [&view](unsigned long keysym) {
+        view.window().key(true, keysym);
+        view.window().key(false, keysym);
+    };
+    const auto wheel = [&view](unsigned int button) {
+        view.window().button(true, button);
+        view.window().button(false, button);
+    };
+    const std::vector<Move> moves = {
+        {"none yet", [] {}, 0, 0},
+        {"Down", [&] { press(kDown); }, 0, lineY},
+        {"Right", [&] { press(kRight); }, lineX, lineY},
+        {"End", [&] { press(kEnd); }, lineX, bottom},
+        {"Home", [&] { press(kHome); }, lineX, 0},
+        {"the wheel down", [&] { wheel(5); }, lineX, lineY},
+        {"Shift and the wheel down",
+         [&] {
+             view.window().key(true, kShift);
+             wheel(5);
+             view.window().key(false, kShift);
+         },
+         2 * lineX, lineY},
+        {"Page Down", [&] { press(kPageDown); }, 2 * lineX,
+         std::min(bottom, lineY + height - height / 10)},
+    };
+    view.window().moveTo(width / 2, height / 2);
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.act();
+        const Frame want = partOf(whole, width, height, m.x, m.y);
+        const Frame got = view.window().waitFor(want, seconds(5));
+        EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
+    }
+    EXPECT_TRUE(view.app().running()) << "a scroll or Shift ended the view";
+    EXPECT_EQ(view.endWithKey(), 0);
 }
 
 }  // namespace

@@ -32,3 +32,49 @@ TEST(EndingKeys, ModifiersLocksAndNamelessKeysAloneDoNotEnd) {
 }
 
 }  // namespace
+
+TEST(ViewScrolling, KeysAndTheWheelMoveTheWindowWithinTheFrame) {
+    const ImageSize window = {1280, 778}, frame = {3056, 914};
+    struct Case {
+        Place from;
+        Scroll scroll;
+        Place to;
+    };
+    for (const Case& c : {
+             Case{{0, 0}, Scroll::Down, {0, 77}},  // a tenth of the window
+             Case{{0, 77}, Scroll::Up, {0, 0}},
+             Case{{0, 0}, Scroll::Up, {0, 0}},          // not above the top
+             Case{{0, 100}, Scroll::Down, {0, 136}},    // nor below the bottom
+             Case{{0, 0}, Scroll::PageDown, {0, 136}},  // the height less a tenth, at most
+             Case{{0, 136}, Scroll::PageUp, {0, 0}},
+             Case{{0, 0}, Scroll::Right, {128, 0}},
+             Case{{1700, 0}, Scroll::Right, {1776, 0}},  // the right edge
+             Case{{128, 50}, Scroll::Left, {0, 50}},
+             Case{{500, 0}, Scroll::Bottom, {500, 136}},
+             Case{{500, 136}, Scroll::Top, {500, 0}},
+             Case{{7, 9}, Scroll::Nothing, {7, 9}},
+         }) {
+        const Place to = scrolledTo(c.from, c.scroll, window, frame);
+        EXPECT_EQ(to.x, c.to.x) << static_cast<int>(c.scroll);
+        EXPECT_EQ(to.y, c.to.y) << static_cast<int>(c.scroll);
+    }
+    // A tall frame pages by the window's height less a tenth.
+    EXPECT_EQ(scrolledTo({0, 0}, Scroll::PageDown, {640, 500}, {640, 5000}).y, 450);
+    // A frame the window holds whole does not move.
+    EXPECT_EQ(scrolledTo({0, 0}, Scroll::Down, {640, 480}, {640, 480}).y, 0);
+}
+
+TEST(ViewScrolling, OnlyTheScrollingKeysAndTheWheelScroll) {
+    EXPECT_EQ(scrollForKey(SDLK_DOWN), Scroll::Down);
+    EXPECT_EQ(scrollForKey(SDLK_PAGEUP), Scroll::PageUp);
+    EXPECT_EQ(scrollForKey(SDLK_HOME), Scroll::Top);
+    EXPECT_EQ(scrollForKey(SDLK_END), Scroll::Bottom);
+    EXPECT_EQ(scrollForKey(SDLK_KP2), Scroll::Down);
+    for (const SDLKey other : {SDLK_SPACE, SDLK_q, SDLK_ESCAPE, SDLK_RETURN})
+        EXPECT_EQ(scrollForKey(other), Scroll::Nothing) << other;
+    EXPECT_EQ(scrollForButton(SDL_BUTTON_WHEELUP, false), Scroll::Up);
+    EXPECT_EQ(scrollForButton(SDL_BUTTON_WHEELDOWN, false), Scroll::Down);
+    EXPECT_EQ(scrollForButton(SDL_BUTTON_WHEELUP, true), Scroll::Left);
+    EXPECT_EQ(scrollForButton(SDL_BUTTON_WHEELDOWN, true), Scroll::Right);
+    EXPECT_EQ(scrollForButton(SDL_BUTTON_LEFT, false), Scroll::Nothing);
+}
