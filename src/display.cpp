@@ -3,8 +3,11 @@
 #include "shutdown.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,15 @@ std::string noDisplayMessage(const std::vector<std::string>& tried) {
     std::string list;
     for (const std::string& driver : tried) list += (list.empty() ? "" : ", ") + driver;
     return "Couldn't initialize SDL: no display could be opened (tried " + list + ")\n";
+}
+
+ImageSize windowRoomIn(ImageSize screen, const WindowManagerRoom& manager) {
+    ImageSize room = manager.hasWorkArea ? manager.workArea : screen;
+    if (manager.hasFrame) {
+        room.width -= manager.left + manager.right;
+        room.height -= manager.top + manager.bottom;
+    }
+    return {std::max(1, room.width), std::max(1, room.height)};
 }
 
 bool driverReadsXlibComposeTable(const char* driver) {
@@ -197,6 +209,125 @@ bool onX11Driver() {
 }
 
 }  // namespace
+
+namespace {
+
+// count CARDINALs of the property, or false where it is not set so.
+bool readCardinals(Display* d, Window w, const char* name, long* values, long count,
+                   long from = 0) {
+    const Atom atom = XInternAtom(d, name, True);
+    if (atom == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(d, w, atom, from, count, False, XA_CARDINAL, &type,
+                                         &format, &items, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 &&
+                      items == static_cast<unsigned long>(count);
+    if (read)
+        for (long i = 0; i < count; ++i) values[i] = reinterpret_cast<long*>(data)[i];
+    if (data != nullptr) XFree(data);
+    return read;
+}
+
+bool supports(Display* d, const char* name) {
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", True);
+    const Atom wanted = XInternAtom(d, name, True);
+    if (supported == 0 || wanted == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 4096, False, XA_ATOM, &type,
+                           &format, &items, &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < items; ++i)
+            found = found || reinterpret_cast<Atom*>(data)[i] == wanted;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The frame the window manager would draw around a window, asked of it for a
+// window never mapped; false where it does not answer within a moment.
+bool askFrameExtents(Display* d, WindowManagerRoom& room) {
+    if (!supports(d, "_NET_REQUEST_FRAME_EXTENTS")) return false;
+    const Window root = DefaultRootWindow(d);
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    // Of a fixed size, as SDL's window is: a window manager frames such a
+    // window without the handles it gives one that can be resized.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = hints->min_height = hints->max_height = 1;
+        XSetWMNormalHints(d, probe, hints);
+        XFree(hints);
+    }
+    XSelectInput(d, probe, PropertyChangeMask);
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(d);
+    long extents[4] = {0, 0, 0, 0};
+    bool answered = false;
+    for (int waited = 0; !answered && waited < 500; waited += 10) {
+        answered = readCardinals(d, probe, "_NET_FRAME_EXTENTS", extents, 4);
+        if (answered) break;
+        pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, 10);
+        XEvent event;
+        while (XCheckWindowEvent(d, probe, PropertyChangeMask, &event)) {
+        }
+    }
+    XDestroyWindow(d, probe);
+    if (!answered) return false;
+    room.hasFrame = true;
+    room.left = static_cast<int>(extents[0]);
+    room.right = static_cast<int>(extents[1]);
+    room.top = static_cast<int>(extents[2]);
+    room.bottom = static_cast<int>(extents[3]);
+    return true;
+}
+
+WindowManagerRoom readWindowManagerRoom() {
+    WindowManagerRoom room;
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return room;
+    const Window root = DefaultRootWindow(d);
+    long desktop = 0;
+    if (!readCardinals(d, root, "_NET_CURRENT_DESKTOP", &desktop, 1)) desktop = 0;
+    long area[4] = {0, 0, 0, 0};
+    if (readCardinals(d, root, "_NET_WORKAREA", area, 4, 4 * desktop) && area[2] > 0 &&
+        area[3] > 0) {
+        room.hasWorkArea = true;
+        room.workAreaAt = {static_cast<int>(area[0]), static_cast<int>(area[1])};
+        room.workArea = {static_cast<int>(area[2]), static_cast<int>(area[3])};
+    }
+    askFrameExtents(d, room);
+    XCloseDisplay(d);
+    return room;
+}
+
+}  // namespace
+
+ImageSize windowRoom(Place* at) {
+    const SDL_VideoInfo* screen = SDL_GetVideoInfo();
+    if (screen == nullptr || screen->current_w <= 0 || screen->current_h <= 0) return {};
+    const ImageSize size = {screen->current_w, screen->current_h};
+    if (!onX11Driver()) return size;
+    const WindowManagerRoom manager = readWindowManagerRoom();
+    if (at != nullptr && manager.hasWorkArea) *at = manager.workAreaAt;
+    return windowRoomIn(size, manager);
+}
+
+void placeWindowAt(Place at) {
+    if (isSet("SDL_VIDEO_WINDOW_POS")) return;
+    setenv("SDL_VIDEO_WINDOW_POS", (std::to_string(at.x) + "," + std::to_string(at.y)).c_str(), 1);
+}
 
 void watchDisplayConnection() {
     if (onX11Driver()) XSetIOErrorHandler(displayLost);

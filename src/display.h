@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composition.h"
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,33 @@ std::string waylandSocketPath(const char* waylandDisplay, const char* runtimeDir
 // The message of a preview none of whose drivers started: what was tried, or,
 // when the environment offered none, how to offer one.
 std::string noDisplayMessage(const std::vector<std::string>& tried);
+
+// What a window manager tells of the room it gives a window: its work area
+// (the screen less its panels) and the frame it draws around a window, each
+// where it says so.
+struct WindowManagerRoom {
+    bool hasWorkArea = false;
+    Place workAreaAt;
+    ImageSize workArea;
+    bool hasFrame = false;
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The largest window whose frame the screen shows whole: the work area (else
+// the screen) less the frame around the window; none of a side below 1.
+ImageSize windowRoomIn(ImageSize screen, const WindowManagerRoom& manager);
+
+// The room for a view's window on this display: on X11 as the window manager
+// tells it (_NET_WORKAREA, and _NET_FRAME_EXTENTS asked for with
+// _NET_REQUEST_FRAME_EXTENTS), read on a connection of the program's own;
+// elsewhere, or without a window manager, the screen's size. None where SDL
+// knows no screen size. Where the window manager tells its work area, at
+// (where given) is the work area's corner, where a window that fills it goes.
+ImageSize windowRoom(Place* at = nullptr);
+
+// Asks SDL to put the window it makes next at (SDL_VIDEO_WINDOW_POS), unless
+// the user chose a place.
+void placeWindowAt(Place at);
 
 // True for the driver whose video start makes Xlib read its Compose table
 // (named in any case, as SDL matches names).

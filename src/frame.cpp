@@ -144,16 +144,21 @@ int writeImageFrame(SDL_Surface* frame, const PreviewOptions& options) {
 // the frame's own size.
 SDL_Surface* openFrameWindow(const Frame& frame, const PreviewOptions& options) {
     int w = frame.width, h = frame.height;
-    const SDL_VideoInfo* screen = frame.view ? SDL_GetVideoInfo() : nullptr;
-    if (screen != nullptr && screen->current_w > 0 && screen->current_h > 0) {
-        w = std::min(w, screen->current_w);
-        h = std::min(h, screen->current_h);
+    Place corner = {-1, -1};
+    const ImageSize room = frame.view ? windowRoom(&corner) : ImageSize{};
+    if (room.width > 0 && room.height > 0) {
+        w = std::min(w, room.width);
+        h = std::min(h, room.height);
     }
     if (w != frame.width || h != frame.height)
         report(
             "The window shows %dx%d of %dx%d (arrows, Page Up/Down, Home/End and the wheel "
             "scroll); -o writes the whole\n",
             w, h, frame.width, frame.height);
+    // A window as large as the room goes to the work area's corner, where the
+    // window manager leaves its frame on the screen (SDL 2 would centre it,
+    // putting the frame's bottom off the screen); a position the user set stays.
+    if ((w == room.width || h == room.height) && corner.x >= 0) placeWindowAt(corner);
     watchDisplayConnection();
     return openWindow(options, w, h);
 }

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +155,63 @@ TEST_F(ViewWindow, ScrollsOverTheFrameAsTheFileHoldsIt) {
     }
     EXPECT_TRUE(view.app().running()) << "a scroll or Shift ended the view";
     EXPECT_EQ(view.endWithKey(), 0);
+}
+
+// A property's 32-bit CARDINALs, as a window manager sets them; empty when unset.
+std::vector<long> cardinals(_XDisplay* dpy, unsigned long window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 64, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+// Under a window manager (openbox) a view taller than the screen gets a
+// window whose frame, title bar included, the work area holds whole: as
+// high as the work area less the frame's top and bottom.
+TEST(ViewUnderAWindowManager, WindowAndItsFrameFitTheWorkArea) {
+    SKIP_IF_MISSING(missingXServer(), missingCommand("/usr/bin/openbox", "openbox"));
+    XServer x;
+    ChildProcess::Options wm;
+    wm.program = "/bin/sh";
+    wm.argv = {"sh", "-c", "exec /usr/bin/openbox >/dev/null 2>&1"};
+    wm.env = {{"DISPLAY", x.display()}};
+    ChildProcess manager(wm);
+    ASSERT_TRUE(x.waitForWindowManager(seconds(5))) << "openbox did not start";
+    ChildProcess app(previewRun(x, {"-grid", "cyrillic", kFont, "36"}));
+    ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
+    std::smatch m;
+    const std::string err = app.err();
+    ASSERT_TRUE(std::regex_search(
+        err, m, std::regex("The window shows ([0-9]+)x([0-9]+) of ([0-9]+)x([0-9]+)")))
+        << err;
+    const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+    PreviewWindow window(x, seconds(10), "fontglance", app.pid(), width, height);
+    ASSERT_TRUE(window.found());
+    ASSERT_TRUE(window.waitUntilFramed(seconds(5)));
+    _XDisplay* dpy = x.connection();
+    const std::vector<long> area = cardinals(dpy, DefaultRootWindow(dpy), "_NET_WORKAREA");
+    const std::vector<long> frame = cardinals(dpy, window.id(), "_NET_FRAME_EXTENTS");
+    ASSERT_GE(area.size(), 4u);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_GT(frame[2], 0) << "no title bar";
+    EXPECT_EQ(height, area[3] - frame[2] - frame[3]);
+    EXPECT_EQ(width, std::min<long>(std::stoi(m[3]), area[2] - frame[0] - frame[1]));
+    // Where the window manager put it, its frame on the screen.
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window.id(), DefaultRootWindow(dpy), 0, 0, &rootX, &rootY, &child);
+    EXPECT_GE(rootY - frame[2], 0);
+    EXPECT_LE(rootY + height + frame[3], DisplayHeight(dpy, DefaultScreen(dpy)));
+    window.key(true);
+    window.key(false);
+    EXPECT_EQ(app.wait(seconds(10)), 0) << app.err();
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ class PreviewWindow {
                   const std::string& windowClass = "fontglance", long pid = 0, int width = 640,
                   int height = 480);
     bool found() const { return window_ != 0; }
+    unsigned long id() const { return window_; }
     // Waits until a window manager has framed the window (its parent is no
     // longer the root); false when none has in time.
     bool waitUntilFramed(std::chrono::milliseconds limit) const;

@@ -78,3 +78,23 @@ TEST(DisplayDriversToTry, DrmCardOnlyWhereACardIs) {
 }
 
 }  // namespace
+
+TEST(WindowRoom, TheWorkAreaLessTheFrameElseTheScreen) {
+    const ImageSize screen = {1280, 800};
+    WindowManagerRoom none;
+    EXPECT_EQ(windowRoomIn(screen, none).height, 800);  // no window manager: the screen
+    WindowManagerRoom framed;
+    framed.hasFrame = true;
+    framed.left = framed.right = 1;
+    framed.top = 21;
+    framed.bottom = 1;
+    EXPECT_EQ(windowRoomIn(screen, framed).width, 1278);
+    EXPECT_EQ(windowRoomIn(screen, framed).height, 778);
+    WindowManagerRoom panel = framed;  // a panel of 30 along the bottom
+    panel.hasWorkArea = true;
+    panel.workArea = {1280, 770};
+    EXPECT_EQ(windowRoomIn(screen, panel).height, 748);
+    WindowManagerRoom absurd = framed;
+    absurd.top = 5000;
+    EXPECT_EQ(windowRoomIn(screen, absurd).height, 1);
+}
