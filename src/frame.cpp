@@ -11,8 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 DrawStep modeStep() {
     DrawStep s;
@@ -178,9 +186,119 @@ SDL_Surface* stampFrom(SDL_Surface* image) {
     return runResources().stamp;
 }
 
+// The renderWith images of a frame rendered ahead on its workers, in their
+// order: worker k renders the k-th, the (k + workers)-th and so on, queued
+// until the drawing takes them in order, so the frame is the same whatever
+// the number of workers. A worker waits while its queue holds images of
+// kAheadBytes or more, so that it holds one large image at most, and a few
+// small ones: handed over one at a time, the wake-ups took longer than the
+// renders (two workers slower than one).
+class RenderAhead {
+  public:
+    explicit RenderAhead(const Frame& frame) {
+        for (const DrawStep& step : frame.steps)
+            if (step.renderWith) steps_.push_back(&step);
+        if (frame.workerFonts.size() < 2 || steps_.empty()) return;
+        for (size_t i = 0; i < frame.workerFonts.size(); ++i)
+            queues_.push_back(std::make_unique<Queue>());
+        running() = this;
+        runResources().stopWorkers = [] {
+            if (running() != nullptr) running()->stop();
+        };
+        // Where the system will not start them all (a limit on the address
+        // space), this thread renders each image as its step comes.
+        try {
+            for (size_t k = 0; k < queues_.size(); ++k)
+                threads_.emplace_back([this, k, font = frame.workerFonts[k]] { work(k, font); });
+        } catch (const std::system_error&) {
+            stop();
+            queues_.clear();
+        }
+    }
+    ~RenderAhead() { stop(); }
+    RenderAhead(const RenderAhead&) = delete;
+    RenderAhead& operator=(const RenderAhead&) = delete;
+
+    bool active() const { return !queues_.empty(); }
+
+    // The next renderWith image, as its worker rendered it.
+    Rendered take() {
+        Queue& queue = *queues_[taken_++ % queues_.size()];
+        std::unique_lock<std::mutex> lock(queue.mutex);
+        queue.changed.wait(lock, [&] { return !queue.images.empty(); });
+        Rendered r = std::move(queue.images.front());
+        queue.images.pop_front();
+        const bool wasFull = queue.bytes >= kAheadBytes;
+        queue.bytes -= bytesOf(r);
+        if (wasFull && queue.bytes < kAheadBytes) queue.changed.notify_all();
+        return r;
+    }
+
+    // Ends the workers and frees what they rendered and nobody took.
+    void stop() {
+        if (running() != this) return;
+        stopping_ = true;
+        for (auto& queue : queues_) {
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            queue->changed.notify_all();
+        }
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        for (auto& queue : queues_)
+            for (Rendered& r : queue->images) SDL_FreeSurface(r.image);
+        runResources().stopWorkers = nullptr;
+        running() = nullptr;
+    }
+
+  private:
+    static constexpr size_t kAheadBytes = 256 * 1024;
+
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<Rendered> images;
+        size_t bytes = 0;
+    };
+
+    static size_t bytesOf(const Rendered& r) {
+        return r.image != nullptr ? static_cast<size_t>(r.image->pitch) * r.image->h + 1 : 1;
+    }
+
+    static RenderAhead*& running() {
+        static RenderAhead* current = nullptr;
+        return current;
+    }
+
+    void work(size_t k, TTF_Font* font) {
+        Queue& queue = *queues_[k];
+        for (size_t position = k; position < steps_.size(); position += queues_.size()) {
+            {
+                std::unique_lock<std::mutex> lock(queue.mutex);
+                queue.changed.wait(lock, [&] { return queue.bytes < kAheadBytes || stopping_; });
+                if (stopping_) return;
+            }
+            Rendered r = steps_[position]->renderWith(font);
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            const bool wasEmpty = queue.images.empty();
+            queue.bytes += bytesOf(r);
+            queue.images.push_back(std::move(r));
+            if (wasEmpty) queue.changed.notify_all();
+        }
+    }
+
+    std::vector<const DrawStep*> steps_;
+    std::vector<std::unique_ptr<Queue>> queues_;
+    std::vector<std::thread> threads_;
+    size_t taken_ = 0;
+    std::atomic<bool> stopping_{false};
+};
+
 // One image step: rendered, reported, blitted, freed.
-void drawImage(const DrawStep& step, SDL_Surface* target, FramePalette* palette) {
-    const Rendered r = step.render();
+void drawImage(const DrawStep& step, const Frame& frame, RenderAhead& ahead, SDL_Surface* target,
+               FramePalette* palette) {
+    const Rendered r = !step.renderWith ? step.render()
+                       : ahead.active() ? ahead.take()
+                                        : step.renderWith(frame.ownFont);
     if (r.image == nullptr) {
         if (step.onFailure == OnFailure::EndRun)
             fail(kStatusFailed, "Couldn't render text: %s\n", r.why.c_str());
@@ -223,14 +341,17 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
     SDL_Surface* screen = nullptr;  // the window, where the frame is drawn apart from it
     std::optional<FramePalette> palette;
     if (frame.view) palette.emplace(options);
+    std::optional<RenderAhead> ahead;
     for (const DrawStep& step : frame.steps) {
         switch (step.kind) {
             case DrawStep::Kind::Mode:
                 if (!window) {
                     target = createImageFrame(options, frame.width, frame.height);
+                    ahead.emplace(frame);
                     break;
                 }
                 target = openFrameWindow(frame, options);
+                ahead.emplace(frame);
                 // A view larger than its window is drawn whole apart from it, to
                 // be scrolled over.
                 if (target->w < frame.width || target->h < frame.height) {
@@ -261,10 +382,11 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
                         reportNotWritten(options.outputPath, std::strerror(EINTR));
                     endPreviewIfInterrupted();
                 }
-                drawImage(step, target, palette ? &*palette : nullptr);
+                drawImage(step, frame, *ahead, target, palette ? &*palette : nullptr);
                 break;
         }
     }
+    ahead.reset();  // every image it rendered drawn
     if (!window) return writeImageFrame(target, options);
     if (!frame.view) {
         SDL_Surface* stamp = runResources().stamp;

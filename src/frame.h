@@ -7,6 +7,7 @@
 #include "options.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <functional>
 #include <string>
@@ -45,7 +46,10 @@ struct DrawStep {
     };
     Kind kind = Kind::Update;
     PlacedFill fill = {{0, 0, 0, 0}, 0};  // Fill; an Image's stand-in with OnFailure::Fill
-    std::function<Rendered()> render;     // Image: the image, freed once drawn unless held
+    std::function<Rendered()> render;     // Image: the image, freed once drawn
+    // Or rendered with a font of its own, on a worker thread ahead of the
+    // drawing where the frame has workers (one image waiting a worker at most).
+    std::function<Rendered(TTF_Font*)> renderWith;
     Place at;
     Placing placing = Placing::At;
     int cellWidth = 0;  // CentredInCell
@@ -74,6 +78,10 @@ struct Frame {
     // a signal between two images ending it; otherwise the preview.
     bool view = false;
     std::vector<DrawStep> steps;
+    // The fonts of the workers that render the renderWith images, one each;
+    // without two or more, ownFont renders them as their steps come.
+    std::vector<TTF_Font*> workerFonts;
+    TTF_Font* ownFont = nullptr;
 };
 
 // Ends the run with status 2 when SDL cannot address a frame of width x

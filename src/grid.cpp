@@ -9,10 +9,12 @@
 #include "text_layout.h"
 #include "unicode_coverage.h"
 #include "view.h"
+#include "workers.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,8 @@ struct ChartBlock {
 bool measureAlone(TTF_Font* font, const PreviewOptions& options, char32_t code, ImageSize& size) {
     const Uint16 units[] = {static_cast<Uint16>(code), 0};
     if (!unitsStayInImage(font, units) || !outlinedTextDraws(units, options)) return false;
-    return TTF_SizeUNICODE(font, units, &size.width, &size.height) == 0 && size.width > 0 &&
-           size.height > 0;
+    if (TTF_SizeUNICODE(font, units, &size.width, &size.height) != 0) return false;
+    return size.width > 0 && size.height > 0;
 }
 
 // The character alone, as measureAlone judged it drawable; null where the
@@ -44,34 +46,51 @@ SDL_Surface* renderAlone(TTF_Font* font, FT_Face face, const PreviewOptions& opt
                          char32_t code) {
     const Uint16 units[] = {static_cast<Uint16>(code), 0};
     SDL_Surface* image = renderLine(font, options, TextEncoding::Unicode, nullptr, units);
+    // FreeType's face of the run is one, and the workers share it: one at a time.
+    static std::mutex faceInUse;
+    const auto holdsInk = [face, code] {
+        std::lock_guard<std::mutex> lock(faceInUse);
+        return glyphHoldsInk(face, code);
+    };
     if (image != nullptr &&
-        (image->w == 0 || image->h == 0 || (imageIsBlank(image) && glyphHoldsInk(face, code)))) {
+        (image->w == 0 || image->h == 0 || (imageIsBlank(image) && holdsInk()))) {
         SDL_FreeSurface(image);
         image = nullptr;
     }
     return image;
 }
 
-ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const PreviewOptions& options,
-                   const std::vector<char32_t>& provided) {
+// The block's codes measured on the workers, each a share of them with its
+// own font (or on this thread with the run's), then gathered in code order.
+ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const std::vector<TTF_Font*>& fonts,
+                   const PreviewOptions& options, const std::vector<char32_t>& provided) {
     ChartBlock chart;
     chart.block = block;
+    const size_t codes = block->last - block->first + 1;
+    chart.shades.assign(codes, 0);
+    std::vector<ImageSize> sizes(codes);
+    const size_t share = std::max<size_t>(1, fonts.size());
+    runOnWorkers(fonts, font, [&](int worker, TTF_Font* own) {
+        for (size_t i = static_cast<size_t>(worker); i < codes; i += share) {
+            const char32_t code = block->first + static_cast<char32_t>(i);
+            const bool assigned = isAssigned(code);
+            const bool has = std::binary_search(provided.begin(), provided.end(), code);
+            const bool drawn = assigned && has && measureAlone(own, options, code, sizes[i]);
+            chart.shades[i] = drawn       ? 0
+                              : !assigned ? kUnassignedShade
+                              : !has      ? kMissingShade
+                                          : kUndrawableShade;
+        }
+    });
     // Damaged metrics can make the font's height negative: a cell keeps a pixel.
     const int height = std::max(1, TTF_FontHeight(font));
     chart.cell = {std::max(1, height / 2), height};
-    for (char32_t code = block->first; code <= block->last; ++code) {
-        const bool assigned = isAssigned(code);
-        const bool has = std::binary_search(provided.begin(), provided.end(), code);
-        chart.provided += assigned && has;
-        ImageSize size;
-        const bool drawn = assigned && has && measureAlone(font, options, code, size);
-        chart.shades.push_back(drawn       ? 0
-                               : !assigned ? kUnassignedShade
-                               : !has      ? kMissingShade
-                                           : kUndrawableShade);
-        if (drawn)
-            chart.cell = {std::max(chart.cell.width, size.width),
-                          std::max(chart.cell.height, size.height)};
+    for (size_t i = 0; i < codes; ++i) {
+        const char32_t code = block->first + static_cast<char32_t>(i);
+        chart.provided += isAssigned(code) && chart.shades[i] != kMissingShade;
+        if (chart.shades[i] == 0)
+            chart.cell = {std::max(chart.cell.width, sizes[i].width),
+                          std::max(chart.cell.height, sizes[i].height)};
     }
     return chart;
 }
@@ -100,9 +119,12 @@ int runGrid(const PreviewOptions& options) {
         blocks.push_back(blockNamed(options.gridBlock));  // the parser took only those it names
     }
     const std::string names = faceName(font);
+    // The cells measured and rendered on the workers, each with a font of its own.
+    const std::vector<TTF_Font*> fonts =
+        openWorkerFonts(options, options.pointSize, workerCount(options));
     std::vector<ChartBlock> charts;
     for (const UnicodeBlock* block : blocks) {
-        charts.push_back(chartOf(block, font, options, provided));
+        charts.push_back(chartOf(block, font, fonts, options, provided));
         printReportText(headingOf(charts.back()) + "\n");
     }
 
@@ -140,6 +162,8 @@ int runGrid(const PreviewOptions& options) {
     const GridLayout layout = layoutGrid(captionSize(caption), sizes);
 
     Frame frame = viewFrame("grid", layout.width, layout.height);
+    frame.workerFonts = fonts;
+    frame.ownFont = font;
     std::vector<DrawStep> cells;
     frame.steps.push_back(labelStep(options, caption, layout.caption));
     for (size_t b = 0; b < charts.size(); ++b) {
@@ -180,11 +204,10 @@ int runGrid(const PreviewOptions& options) {
             }
             // Centred in its cell, as the charts draw their glyphs; shaded as
             // undrawable where the library fails or draws nothing after all.
-            DrawStep cell = renderedImageStep(
-                [font, face, &options, code] {
-                    return Rendered{renderAlone(font, face, options, code), ""};
-                },
-                {x, y}, {glyphArea.area, kUndrawableShade});
+            DrawStep cell = renderedImageStep({}, {x, y}, {glyphArea.area, kUndrawableShade});
+            cell.renderWith = [face, &options, code](TTF_Font* own) {
+                return Rendered{renderAlone(own, face, options, code), ""};
+            };
             cell.placing = Placing::CentredInCell;
             cell.cellWidth = at.cellWidth;
             cells.push_back(std::move(cell));

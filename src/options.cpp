@@ -43,6 +43,19 @@ bool readOutline(const char* text, int& outline) {
     return true;
 }
 
+// A whole number from 1 to kMaxJobs, digits only.
+bool readJobs(const char* text, int& jobs) {
+    int value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > kMaxJobs) return false;
+    }
+    if (*text == '\0' || value < 1) return false;
+    jobs = value;
+    return true;
+}
+
 // "%d,%d,%d": each comma directly after its integer; each value's low 8 bits.
 bool readColor(const char* text, SDL_Color& color) {
     Uint8 channels[3];
@@ -90,6 +103,7 @@ enum class Action {
     Hinting,
     NoKerning,
     Index,
+    Jobs,
     Output,
     Kind,  // value: the RunKind
     Grid,
@@ -99,8 +113,9 @@ enum class Action {
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
-// brackets, or on a line of its own (a run of another kind).
-enum class Usage { Own, Alternative, OwnForm };
+// brackets, on a line of its own (a run of another kind), or only in the
+// option list (one that a kind of run alone reads).
+enum class Usage { Own, Alternative, OwnForm, ListOnly };
 
 struct OptionRow {
     const char* name;
@@ -138,6 +153,10 @@ const OptionRow kOptionTable[] = {
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
     {"-autotext", Action::AutoText, 0, nullptr,
      "where the face lacks a character of the text, draw 32 of its own letters instead"},
+    {"-jobs", Action::Jobs, 0, "n",
+     "render a grid's cells on n threads, each with a font of its own (default: the cores the "
+     "process may use)",
+     Usage::ListOnly},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,
@@ -151,7 +170,7 @@ const OptionRow kOptionTable[] = {
      Usage::OwnForm, "[options] <font> [ptsize] [text]"},
     {"-grid", Action::Grid, 0, "<block>",
      "draw a block's characters as a chart, the missing ones shaded (a name, U+XXXX or all)",
-     Usage::OwnForm, "<block> [options] <font> [ptsize]"},
+     Usage::OwnForm, "<block> [-jobs n] [options] <font> [ptsize]"},
 };
 
 // -grid's value, as both its rejections say: one the parser refuses, and a
@@ -165,6 +184,7 @@ std::string valueWanted(const OptionRow& row) {
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
+        case Action::Jobs: return "a whole number from 1 to " + std::to_string(kMaxJobs);
         case Action::Grid: return kGridBlockWanted;
         case Action::Output: return "a file name ending in " + imageEndings(", ", " or ");
         case Action::Fg:
@@ -201,6 +221,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
             return value != nullptr ? (o.gridBlock = value, 2) : 0;
         case Action::Outline: return value != nullptr && readOutline(value, o.outline) ? 2 : 0;
         case Action::Index: return value != nullptr && readFaceIndex(value, o) ? 2 : 0;
+        case Action::Jobs: return value != nullptr && readJobs(value, o.jobs) ? 2 : 0;
         case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
         case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
         case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
@@ -332,7 +353,7 @@ std::string usageLine(const char* invocationName) {
     std::string line =
         std::string("Usage: ") + (invocationName != nullptr ? invocationName : "fontglance");
     for (const OptionRow& row : kOptionTable) {
-        if (row.usage == Usage::OwnForm) continue;
+        if (row.usage == Usage::OwnForm || row.usage == Usage::ListOnly) continue;
         std::string words = row.name;
         if (row.valueName != nullptr) words += std::string(" ") + row.valueName;
         if (row.usage == Usage::Alternative)

@@ -34,6 +34,7 @@ struct PreviewOptions {
     bool textChosen = false;           // -autotext chose the face's own text (not parsed)
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
+    int jobs = 0;        // -jobs: a grid's rendering threads; 0 when not given (the cores)
     long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};
@@ -46,6 +47,9 @@ struct PreviewOptions {
 
 // The library computes outline * 64 in an int; beyond this it overflows.
 constexpr int kMaxOutline = 33554431;
+
+// The most threads -jobs takes.
+constexpr int kMaxJobs = 64;
 
 // Face indexes the font library reads as faces: above this, FreeType takes
 // the upper bits for a named instance of a variable font.

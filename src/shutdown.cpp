@@ -84,10 +84,13 @@ void endPreviewIfInterrupted() {
 void shutdownAndExit(int status) {
     endAtOnceOnInterruption();
     RunResources& r = runResources();
+    // Before anything they use is released.
+    if (r.stopWorkers != nullptr) r.stopWorkers();
     if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
     if (r.font != nullptr) TTF_CloseFont(r.font);
+    for (TTF_Font* font : r.workerFonts) TTF_CloseFont(font);
     if (r.labelFont != nullptr) TTF_CloseFont(r.labelFont);
     if (r.faceLabelFont != nullptr) TTF_CloseFont(r.faceLabelFont);
     if (r.interfaceMatch != nullptr) FcPatternDestroy(r.interfaceMatch);

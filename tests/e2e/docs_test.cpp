@@ -24,20 +24,9 @@ TEST(InfoOptions, HelpAndVersionOnlyAsTheOnlyArgument) {
     const RunResult help = runToEnd(fontglanceRun({"--help"}, "nosuchdriver"));
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    std::string expected = std::string("Usage: fontglance") + kUsageTail +
-                           "       fontglance -dump [options] <font> [ptsize]\n"
-                           "       fontglance -info [options] <font> [ptsize] [text]\n"
-                           "       fontglance -waterfall [options] <font> [ptsize] [text]\n"
-                           "       fontglance -grid <block> [options] <font> [ptsize]\n"
-                           "Options come before the font path:\n";
-    for (const OptionHelp& h : optionHelp()) {
-        std::string line = std::string("  ") + h.words;
-        line.resize(std::max<size_t>(36, line.size() + 2), ' ');  // two blanks at least
-        expected += line + h.effect + "\n";
-    }
-    expected += std::string("A preview stamps the text at each click; a key ends it (but ") +
-                kKeysThatDoNotEnd + " alone), as does closing its window.\n";
-    EXPECT_EQ(help.out, expected);
+    // The program's own help, as the option table makes it (its lines are held
+    // to the table by the unit tests), whole on standard output.
+    EXPECT_EQ(help.out, helpText("fontglance"));
 
     const RunResult version = runToEnd(fontglanceRun({"--version"}, "nosuchdriver"));
     EXPECT_EQ(version.status, 0);

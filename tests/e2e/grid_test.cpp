@@ -395,4 +395,25 @@ TEST(Grid, CellsTheLibraryDrawsBlankTakeTheUndrawableShade) {
     EXPECT_GT(shaded, 94 * 8 * 16);
 }
 
+// The cells rendered on workers, each with a font of its own, are drawn in
+// code order: the same bytes with one thread and with several, run after run.
+TEST(Grid, SameBytesWithOneWorkerAndWithSeveral) {
+    TempDir dir;
+    const auto chart = [&dir](const std::vector<std::string>& args, const std::string& jobs) {
+        std::vector<std::string> all = {"-jobs", jobs};
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = Dump(dir, all).making({"-o", "g.png"}).run();
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readFile(dir / "g.png");
+    };
+    const std::vector<std::string> every = {"-grid", "all", kFont, "12"};
+    const std::string one = chart(every, "1");
+    ASSERT_GT(one.size(), 1000u);
+    for (const char* jobs : {"2", "3", "8"}) EXPECT_EQ(chart(every, jobs), one) << jobs << " jobs";
+    for (int run = 0; run < 20; ++run) ASSERT_EQ(chart(every, "4"), one) << "run " << run;
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    const std::vector<std::string> cjk = {"-grid", "U+4E00", fontFile("collection"), "9"};
+    EXPECT_EQ(chart(cjk, "3"), chart(cjk, "1"));
+}
+
 }  // namespace

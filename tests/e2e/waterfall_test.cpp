@@ -123,8 +123,8 @@ TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
                          "",
                          true});
         // An interface font without the labels' digits and letters.
-        cases.push_back({"icons known", kFont, 0, Look{}, "9", "Hello", {8, 9}, fontFile("icons"),
-                         true});
+        cases.push_back(
+            {"icons known", kFont, 0, Look{}, "9", "Hello", {8, 9}, fontFile("icons"), true});
         // Without outlines: the one strike the library draws, a line of its own.
         cases.push_back({"bitmap font", fontFile("pcf"), 0, Look{}, "40", "Hello", {40}});
     }

@@ -147,6 +147,17 @@ Reference referenceParse(int argc, char** argv) {
             r.o.faceIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
             r.o.faceNumber = digits;
             used = 2;
+        } else if (a == "-jobs") {
+            // 1 to 64, in digits alone, leading zeros of any number.
+            if (value == nullptr || *value == '\0') return r;
+            for (const char* p = value; *p != '\0'; ++p)
+                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
+            const char* digits = value + std::strspn(value, "0");
+            if (std::strlen(digits) > 2) return r;
+            const long n = std::strtol(digits, nullptr, 10);
+            if (n < 1 || n > 64) return r;
+            r.o.jobs = static_cast<int>(n);
+            used = 2;
         } else if (a == "-outline") {
             if (value == nullptr) return r;
             const Number n = readNumber(value);
@@ -255,7 +266,8 @@ void checkParse(int argc, char** argv) {
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
     CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
-    CHECK(o.faceNumber == want.o.faceNumber);  // the same place in the same argument
+    CHECK(o.faceNumber == want.o.faceNumber);
+    CHECK(o.jobs == want.o.jobs);  // the same place in the same argument
     CHECK(o.pointSize == pointSizeFor(o));
     if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
     if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));

@@ -32,7 +32,7 @@ std::string describe(const PreviewOptions& o) {
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
       << " kind=" << static_cast<int>(o.kind) << " o=" << str(o.outputPath) << " as "
-      << static_cast<int>(o.outputFormat) << " index=" << o.faceIndex << " (" << str(o.faceNumber)
+      << static_cast<int>(o.outputFormat) << " jobs=" << o.jobs << " index=" << o.faceIndex << " (" << str(o.faceNumber)
       << ")"
       << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
       << "," << int(o.foreground.unused) << " bg=" << int(o.background.r) << ","
@@ -89,6 +89,9 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) { o.autoText = true, o.kind = RunKind::Info; }},
         {{"-o", "w.png", "-waterfall", "f.ttf"},
          [](PreviewOptions& o) { o.kind = RunKind::Waterfall, o.outputPath = "w.png"; }},
+        {{"-jobs", "3", "-grid", "all", "f.ttf"},
+         [](PreviewOptions& o) { o.jobs = 3, o.kind = RunKind::Grid, o.gridBlock = "all"; }},
+        {{"-jobs", "0064", "f.ttf"}, [](PreviewOptions& o) { o.jobs = 64; }},
         {{"-info", "-index", "2", "f.ttc"},
          [](PreviewOptions& o) {
              o.kind = RunKind::Info, o.faceIndex = 2, o.faceNumber = "2", o.fontPath = "f.ttc";
@@ -266,6 +269,9 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-grid", "U+1F600", "f.ttf"}, "-grid draws only blocks up to U+FFFF, not Emoticons"},
         {{"-grid", "all", "f.ttf", "18", "text"}, "-grid takes no text"},
         {{"-grid"}, "-grid takes a value (<block>)"},
+        {{"-jobs", "0", "f.ttf"}, "-jobs wants a whole number from 1 to 64, not \"0\""},
+        {{"-jobs", "65", "f.ttf"}, "-jobs wants a whole number from 1 to 64, not \"65\""},
+        {{"-jobs", "2x", "f.ttf"}, "-jobs wants a whole number from 1 to 64, not \"2x\""},
         {{"-info", "-waterfall", "f.ttf"}, "-waterfall cannot go with -info"},
         {{"-info", "-o", "a.bmp", "f.ttf"}, "-info cannot go with -o"},
         {{"-info", "-o", "a.bmp"}, "-info cannot go with -o"},
