@@ -296,19 +296,30 @@ std::pair<int, int> findAbove(const DecodedImage& whole, const DecodedImage& par
     return {-1, -1};
 }
 
+// A chart written with -o, lettered in DejaVu Serif Bold (the only font
+// fontconfig is told of); the run's status must be 0.
+DecodedImage letteredChart(const TempDir& dir, const std::vector<std::string>& args,
+                           RunResult* result = nullptr) {
+    const RunResult r = Dump(dir, args)
+                            .making({"-o", "g.png"})
+                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (result != nullptr) *result = r;
+    DecodedImage frame = readPng(dir / "g.png");
+    EXPECT_EQ(frame.error, "");
+    return frame;
+}
+
 // The legend names each shade beside a swatch of it, and every cell's code
 // stands under it, all in the interface font (here DejaVu Serif Bold, which
 // fontconfig is told of), as the library renders them.
 TEST(Grid, LegendAndCodesInTheInterfaceFont) {
     TempDir dir;
-    const RunResult r = Dump(dir, {"-grid", "cyrillic", kFont, "18"})
-                            .making({"-o", "g.png"})
-                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
-                            .run();
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const DecodedImage frame = readPng(dir / "g.png");
+    RunResult r;
+    const DecodedImage frame = letteredChart(dir, {"-grid", "cyrillic", kFont, "18"}, &r);
     ASSERT_EQ(frame.error, "");
+    EXPECT_EQ(r.err, "");
     InProcessFont small(SERIF_BOLD_FONT, 10);
     InProcessFont font(kFont.c_str(), 18);
     const auto [headingX, headingY] =
@@ -355,12 +366,8 @@ TEST(Grid, LegendAndCodesInTheInterfaceFont) {
 TEST(Grid, LargeBlockDoublesItsColumnsToFit) {
     SKIP_IF_MISSING(missingFonts({"collection"}));
     TempDir dir;
-    const RunResult r = Dump(dir, {"-grid", "cjk unified ideographs", fontFile("collection"), "24"})
-                            .making({"-o", "g.png"})
-                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
-                            .run();
-    ASSERT_EQ(r.status, 0) << r.err;
-    const DecodedImage frame = readPng(dir / "g.png");
+    const DecodedImage frame =
+        letteredChart(dir, {"-grid", "cjk unified ideographs", fontFile("collection"), "24"});
     ASSERT_EQ(frame.error, "");
     EXPECT_LE(frame.height, 32767);
     EXPECT_GT(frame.height, 16000);
@@ -381,12 +388,8 @@ TEST(Grid, LargeBlockDoublesItsColumnsToFit) {
 TEST(Grid, CellsTheLibraryDrawsBlankTakeTheUndrawableShade) {
     SKIP_IF_MISSING(missingFonts({"terminus"}));
     TempDir dir;
-    const RunResult r = Dump(dir, {"-grid", "basic latin", fontFile("terminus"), "16"})
-                            .making({"-o", "g.png"})
-                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
-                            .run();
-    ASSERT_EQ(r.status, 0) << r.err;
-    const DecodedImage frame = readPng(dir / "g.png");
+    const DecodedImage frame =
+        letteredChart(dir, {"-grid", "basic latin", fontFile("terminus"), "16"});
     ASSERT_EQ(frame.error, "");
     // Its 94 printable characters' cells, each 8 by 16 pixels or more, beside
     // the legend's swatch and the controls'.

@@ -897,13 +897,8 @@ NEEDS_NAMED_IN_BODY(Preview, WindowDestroyedUnderAWindowManagerEndsTheRun);
 TEST_F(Preview, WindowDestroyedUnderAWindowManagerEndsTheRun) {
     SKIP_IF_MISSING(missingXServer(), missingCommand("/usr/bin/openbox", "openbox"));
     XServer x;
-    ChildProcess::Options wm;
-    // Its output to nowhere: a pipe nobody reads would stop it when full.
-    wm.program = "/bin/sh";
-    wm.argv = {"sh", "-c", "exec /usr/bin/openbox >/dev/null 2>&1"};
-    wm.env = {{"DISPLAY", x.display()}};
-    ChildProcess manager(wm);
-    ASSERT_TRUE(x.waitForWindowManager(seconds(5))) << "openbox did not start";
+    const Openbox manager(x);
+    ASSERT_TRUE(manager.started()) << "openbox did not start";
     TempDir dir;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{kFont, "24", "Hello"}, {"-waterfall", kFont, "24", "Hello"}}) {

@@ -178,12 +178,8 @@ std::vector<long> cardinals(_XDisplay* dpy, unsigned long window, const char* na
 TEST(ViewUnderAWindowManager, WindowAndItsFrameFitTheWorkArea) {
     SKIP_IF_MISSING(missingXServer(), missingCommand("/usr/bin/openbox", "openbox"));
     XServer x;
-    ChildProcess::Options wm;
-    wm.program = "/bin/sh";
-    wm.argv = {"sh", "-c", "exec /usr/bin/openbox >/dev/null 2>&1"};
-    wm.env = {{"DISPLAY", x.display()}};
-    ChildProcess manager(wm);
-    ASSERT_TRUE(x.waitForWindowManager(seconds(5))) << "openbox did not start";
+    const Openbox manager(x);
+    ASSERT_TRUE(manager.started()) << "openbox did not start";
     ChildProcess app(previewRun(x, {"-grid", "cyrillic", kFont, "36"}));
     ASSERT_TRUE(app.waitForStdout("\n", seconds(10))) << app.err();
     std::smatch m;

@@ -301,17 +301,19 @@ void checkPointSize(const char* sizeArg) {
 
 void checkUtf8(const char* text) { CHECK(isValidUtf8(text) == iconvAcceptsUtf8(text)); }
 
+std::string acceptedValueFor(const char* valueName) {
+    const std::string kind = valueName != nullptr ? valueName : "";
+    return kind.empty()        ? ""
+           : kind == "r,g,b"   ? "1,2,3"
+           : kind == "<block>" ? "all"
+           : kind[0] == '<'    ? "x.png"
+                               : "1";
+}
+
 std::string optionUnknownToReference() {
     for (const OptionSpec& spec : optionSpecs()) {
         std::vector<std::string> args = {"fontglance", spec.name};
-        // A value of the kind its name says: three numbers for r,g,b, a file
-        // name for a file, else one number.
-        const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
-        if (!kind.empty())
-            args.push_back(kind == "r,g,b"     ? "1,2,3"
-                           : kind == "<block>" ? "all"
-                           : kind[0] == '<'    ? "x.png"
-                                               : "1");
+        if (spec.valueName != nullptr) args.push_back(acceptedValueFor(spec.valueName));
         args.push_back("f.ttf");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

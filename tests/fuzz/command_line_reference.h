@@ -16,6 +16,11 @@ void checkUsage(const char* name);
 // pointSizeFor against strtol's reading.
 void checkPointSize(const char* sizeArg);
 
+// A value that the option of that value name takes ("1,2,3" for r,g,b, a
+// block for -grid's, an image file's name for a file, else "1"); empty for
+// none.
+std::string acceptedValueFor(const char* valueName);
+
 // isValidUtf8 against the C library's decoder.
 void checkUtf8(const char* text);
 

@@ -8,8 +8,7 @@ set -uo pipefail
 root=$1
 scratch=$2
 source "$(dirname "$0")/script_lib.sh"
-need_command dpkg-deb "package dpkg"
-need_command lintian "package lintian"
+need_package_tools
 need_command hardening-check "package devscripts"
 need_command man "package man-db"
 need_command objdump "package binutils"

@@ -42,6 +42,11 @@ need_command() {
     local path
     path=$(type -P "$1") && [ -x "$path" ] || need "$1 ($2)"
 }
+# What every test of a Debian package needs.
+need_package_tools() {
+    need_command dpkg-deb "package dpkg"
+    need_command lintian "package lintian"
+}
 use_needs() {
     [ ${#absent[@]} -gt 0 ] || return 0
     local list

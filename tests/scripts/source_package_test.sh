@@ -12,8 +12,7 @@ set -uo pipefail
 root=$1
 scratch=$2
 source "$(dirname "$0")/script_lib.sh"
-need_command dpkg-deb "package dpkg"
-need_command lintian "package lintian"
+need_package_tools
 use_needs
 rm -rf "$scratch" && mkdir -p "$scratch/out" || exit 1
 

@@ -167,6 +167,15 @@ XServer::TitleAtMap XServer::followTitleUntilMapped(std::chrono::milliseconds li
     return seen;
 }
 
+Openbox::Openbox(XServer& server) {
+    ChildProcess::Options wm;
+    wm.program = "/bin/sh";
+    wm.argv = {"sh", "-c", "exec /usr/bin/openbox >/dev/null 2>&1"};
+    wm.env = {{"DISPLAY", server.display()}};
+    process_.emplace(wm);
+    started_ = server.waitForWindowManager(std::chrono::seconds(5));
+}
+
 PreviewWindow::PreviewWindow(const XServer& server, std::chrono::milliseconds limit,
                              const std::string& windowClass, long pid, int width, int height)
     : dpy_(server.connection()), width_(width), height_(height) {

@@ -2,8 +2,11 @@
 
 #include <sys/types.h>
 
+#include "child_process.h"
+
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,18 @@ struct Box {
     bool holds(int px, int py) const {
         return px >= x && px < x + width && py >= y && py < y + height;
     }
+};
+
+// openbox managing the server's windows, its output to nowhere (a pipe
+// nobody reads would stop it when full); started() once it frames windows.
+class Openbox {
+  public:
+    explicit Openbox(XServer& server);
+    bool started() const { return started_; }
+
+  private:
+    std::optional<ChildProcess> process_;
+    bool started_ = false;
 };
 
 // Drives the program's window with real input through XTest.

@@ -1,4 +1,5 @@
 #include "options.h"
+#include "command_line_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ std::string describe(const PreviewOptions& o) {
     s << "solid=" << o.solid << " enc=" << static_cast<int>(o.encoding) << " style=" << o.style
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
       << " kind=" << static_cast<int>(o.kind) << " o=" << str(o.outputPath) << " as "
-      << static_cast<int>(o.outputFormat) << " jobs=" << o.jobs << " index=" << o.faceIndex << " (" << str(o.faceNumber)
-      << ")"
+      << static_cast<int>(o.outputFormat) << " jobs=" << o.jobs << " index=" << o.faceIndex << " ("
+      << str(o.faceNumber) << ")"
       << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
       << "," << int(o.foreground.unused) << " bg=" << int(o.background.r) << ","
       << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
@@ -362,14 +363,7 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         const std::string words =
             spec.valueName != nullptr ? std::string(spec.name) + " " + spec.valueName : spec.name;
         std::vector<std::string> args = {spec.name};
-        // A value of the kind its name says: three numbers for r,g,b, an image
-        // file's name for a file, else one number.
-        const std::string kind = spec.valueName != nullptr ? spec.valueName : "";
-        if (!kind.empty())
-            args.push_back(kind == "r,g,b"     ? "1,2,3"
-                           : kind == "<block>" ? "all"
-                           : kind[0] == '<'    ? "x.png"
-                                               : "1");
+        if (spec.valueName != nullptr) args.push_back(acceptedValueFor(spec.valueName));
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {
