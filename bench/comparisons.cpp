@@ -254,5 +254,16 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
             .over(quick ? pairs : pairs / 3)
             .target(F::RunTime, 1.0)
             .target(F::RunPeak, 1.0));
+    // The same chart on the cores the process may use against one thread:
+    // the same bytes, in at most 0.6 of the time.
+    table.push_back(Comparison("grid of U+4E00's block, workers",
+                               {"fontglance -o -grid",
+                                {FONTGLANCE_BIN, "-o", "grid.png", "-grid", "U+4E00", cjk, "12"}},
+                               {"fontglance -jobs 1 -o -grid",
+                                {FONTGLANCE_BIN, "-jobs", "1", "-o", "grid1.png", "-grid", "U+4E00",
+                                 cjk, "12"}})
+                        .measuring(whole)
+                        .over(quick ? pairs : pairs / 3)
+                        .target(F::RunTime, 0.6));
     return table;
 }
