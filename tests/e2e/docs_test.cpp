@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -513,6 +515,26 @@ TEST(Completion, OffersTheOptionTable) {
             EXPECT_EQ(offers[i], "a.ttf ");
         }
     }
+}
+
+// Each unit of src/ (a header and its source) includes none that includes it
+// back: the units form layers, each built on those below it.
+TEST(Sources, NoUnitIncludesOneThatIncludesItBack) {
+    std::map<std::string, std::set<std::string>> includes;
+    const std::regex include("#include \"([a-z_0-9]+)\\.h\"");
+    for (const std::string& name : listDir(SOURCE_DIR "/src")) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || (name.substr(dot) != ".h" && name.substr(dot) != ".cpp"))
+            continue;
+        const std::string unit = name.substr(0, dot);
+        const std::string source = readFile(SOURCE_DIR "/src/" + name);
+        for (std::sregex_iterator m(source.begin(), source.end(), include), end; m != end; ++m)
+            if ((*m)[1].str() != unit) includes[unit].insert((*m)[1].str());
+    }
+    ASSERT_GT(includes.size(), 20u);  // the scan read the units
+    for (const auto& [unit, others] : includes)
+        for (const std::string& other : others)
+            EXPECT_EQ(includes[other].count(unit), 0u) << unit << " and " << other;
 }
 
 }  // namespace
