@@ -153,6 +153,26 @@ TEST_F(ViewWindow, ScrollsOverTheFrameAsTheFileHoldsIt) {
         const Frame got = view.window().waitFor(want, seconds(5));
         EXPECT_EQ(firstDifference(got, want), -1) << describeDifference(got, want);
     }
+    // A held Down repeats, at SDL's pace (a first repeat after 500 ms, then
+    // every 30): from the top, held for a second and a half, it goes on down
+    // by more than one line.
+    press(kHome);
+    ASSERT_EQ(firstDifference(
+                  view.window().waitFor(partOf(whole, width, height, 2 * lineX, 0), seconds(5)),
+                  partOf(whole, width, height, 2 * lineX, 0)),
+              -1);
+    view.window().key(true, kDown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    view.window().key(false, kDown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Frame held = view.window().grab();
+    int lines = -1;
+    for (int k = 0; lines < 0 && k * lineY <= bottom; ++k)
+        if (firstDifference(held, partOf(whole, width, height, 2 * lineX, k * lineY)) == -1)
+            lines = k;
+    if (lines < 0 && firstDifference(held, partOf(whole, width, height, 2 * lineX, bottom)) == -1)
+        lines = bottom / lineY + 1;
+    EXPECT_GT(lines, 2) << "a held Down did not repeat";
     EXPECT_TRUE(view.app().running()) << "a scroll or Shift ended the view";
     EXPECT_EQ(view.endWithKey(), 0);
 }
