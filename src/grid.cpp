@@ -120,8 +120,10 @@ int runGrid(const PreviewOptions& options) {
     }
     const std::string names = faceName(font);
     // The cells measured and rendered on the workers, each with a font of its own.
+    long codes = 0;
+    for (const UnicodeBlock* block : blocks) codes += block->last - block->first + 1;
     const std::vector<TTF_Font*> fonts =
-        openWorkerFonts(options, options.pointSize, workerCount(options));
+        openWorkerFonts(options, options.pointSize, workerCount(options, codes));
     std::vector<ChartBlock> charts;
     for (const UnicodeBlock* block : blocks) {
         charts.push_back(chartOf(block, font, fonts, options, provided));

@@ -9,13 +9,14 @@
 #include <system_error>
 #include <thread>
 
-int workerCount(const PreviewOptions& options) {
+int workerCount(const PreviewOptions& options, long cells) {
     if (checksStrokes(options)) return 1;
     if (options.jobs > 0) return options.jobs;
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    return std::max(1, std::min(count, kMaxJobs));
+    const long worth = std::max(1L, cells / kCellsPerWorker);
+    return static_cast<int>(std::max(1L, std::min<long>({count, kMaxJobs, worth})));
 }
 
 std::vector<TTF_Font*> openWorkerFonts(const PreviewOptions& options, int size, int count) {

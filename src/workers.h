@@ -12,10 +12,13 @@
 #include <functional>
 #include <vector>
 
-// The threads a grid renders on: -jobs, else the cores the process may use;
-// one where the run looks at its strokes (a FreeType face of the run's, which
-// one thread may use at a time).
-int workerCount(const PreviewOptions& options);
+// The threads a grid of that many cells renders on: -jobs, else the cores the
+// process may use, but no more than a thread for each kCellsPerWorker cells
+// (a font each costs more than a few hundred cells take); one where the run
+// looks at its strokes (a FreeType face of the run's, which one thread may
+// use at a time).
+constexpr int kCellsPerWorker = 1024;
+int workerCount(const PreviewOptions& options, long cells);
 
 // The fonts of count workers (the face at size with the run's settings), held
 // by the run; fewer where one cannot be opened, none for a count of 1 (the
