@@ -23,9 +23,10 @@ constexpr ShadeLegend kShadeLegend[] = {{kMissingShade, "lacking"},
                                         {kUnassignedShade, "unassigned"},
                                         {kUndrawableShade, "cannot be drawn alone"}};
 
-// Renders every cell with the run's font at the point size (opened as a
-// preview opens it, and closed before the labels' font opens), prints each
-// block's heading ("Cyrillic: 256 of 256", as -info counts) as the report,
-// and writes the chart with -o or shows it in a window. Returns the run's
-// status, or ends the run.
+// Measures every cell at the point size (the run's font opened as a preview
+// opens it, and one for each worker), prints each block's heading
+// ("Cyrillic: 256 of 256", as -info counts) as the report, lays the chart
+// out with its legend, heads and codes in the views' lettering, and draws it
+// with -o or in a window, the cells rendered on the workers in code order.
+// Returns the run's status, or ends the run.
 int runGrid(const PreviewOptions& options);

@@ -154,8 +154,8 @@ const OptionRow kOptionTable[] = {
     {"-autotext", Action::AutoText, 0, nullptr,
      "where the face lacks a character of the text, draw 32 of its own letters instead"},
     {"-jobs", Action::Jobs, 0, "n",
-     "render a grid's cells on n threads, each with a font of its own (default: the cores the "
-     "process may use)",
+     "render a grid's cells on n threads, each with a font of its own (default: one for each "
+     "1024 cells, up to the cores the process may use)",
      Usage::ListOnly},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
