@@ -3,6 +3,7 @@
 #include "composition.h"
 #include "font.h"
 #include "font_facts.h"
+#include "interface_font.h"
 #include "sample_text.h"
 #include "shutdown.h"
 #include "standard_streams.h"
@@ -108,6 +109,7 @@ ImageSize larger(ImageSize a, ImageSize b) {
 
 int runGrid(const PreviewOptions& options) {
     readFontFile(options.fontPath);
+    lookUpInterfaceFontAhead();
     TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
     FT_Face face = requireFreeTypeFace(options);
     const std::vector<char32_t> provided = libraryCharacters(face);

@@ -15,6 +15,11 @@ struct InterfaceFont {
 // by the run); null where fontconfig does not start or matches no font file.
 const InterfaceFont* interfaceFont();
 
+// Starts the look-up on a thread of its own, so that fontconfig reads its
+// configuration and caches (2.5 ms) while the view measures; interfaceFont
+// and the run's end wait for it.
+void lookUpInterfaceFontAhead();
+
 // Whether the match maps every one of codes (fontconfig's own character set
 // of it); false without a match.
 bool interfaceFontHas(const std::vector<char32_t>& codes);

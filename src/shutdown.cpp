@@ -86,6 +86,7 @@ void shutdownAndExit(int status) {
     RunResources& r = runResources();
     // Before anything they use is released.
     if (r.stopWorkers != nullptr) r.stopWorkers();
+    if (r.awaitInterfaceFont != nullptr) r.awaitInterfaceFont();
     if (r.frame != nullptr) SDL_FreeSurface(r.frame);
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);

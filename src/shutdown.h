@@ -23,9 +23,10 @@ struct RunResources {
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
     TTF_Font* font = nullptr;
-    std::vector<TTF_Font*> workerFonts;  // a grid's worker threads' own
-    void (*stopWorkers)() = nullptr;     // ends the workers that render ahead of the drawing
-    TTF_Font* labelFont = nullptr;       // a view's lettering in the interface font
+    std::vector<TTF_Font*> workerFonts;      // a grid's worker threads' own
+    void (*stopWorkers)() = nullptr;         // ends the workers that render ahead of the drawing
+    void (*awaitInterfaceFont)() = nullptr;  // waits for fontconfig's look-up on its thread
+    TTF_Font* labelFont = nullptr;           // a view's lettering in the interface font
     TTF_Font* faceLabelFont =
         nullptr;  // and in the face, where the interface font lacks a character
     struct _FcConfig* fontconfig = nullptr;       // fontconfig's configuration, and its match

@@ -4,6 +4,7 @@
 #include "file_output.h"
 #include "font.h"
 #include "font_facts.h"
+#include "interface_font.h"
 #include "interruption.h"
 #include "sample_text.h"
 #include "shutdown.h"
@@ -30,6 +31,7 @@ struct Line {
 int runWaterfall(const PreviewOptions& options) {
     // Every rung is at most the point size: refused as a preview would be.
     requireLoadablePointSize(options);
+    lookUpInterfaceFontAhead();
     // FreeType tells a face without outlines: its lines are its strikes,
     // labelled with their pixel heights.
     readFontFile(options.fontPath);
