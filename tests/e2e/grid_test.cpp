@@ -257,10 +257,11 @@ TEST(Grid, CellsTakeTheFramesPaletteMappedOnce) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> calls = readLines(dir / "calls.log");
     const long freed = std::count(calls.begin(), calls.end(), "SDL_FreeSurface");
-    // 256 cells and their codes, 16 column and 16 row heads, a heading, a
-    // caption, the legend's three entries, the frame.
+    // 256 cells, each with the glyph rendered first to keep its pixels, and
+    // their codes, 16 column and 16 row heads, a heading, a caption, the
+    // legend's three entries, the frame.
     EXPECT_GT(freed, 2 * 256);
-    EXPECT_LT(freed, 2 * 256 + 34 + 3 + 1 + 2 * 4) << "the palette mapped more than a few times";
+    EXPECT_LT(freed, 3 * 256 + 34 + 3 + 1 + 2 * 4) << "the palette mapped more than a few times";
 }
 
 // A chart larger than SDL's rectangles address is refused before it is
