@@ -31,7 +31,8 @@ void endIfInterrupted(const PreviewOptions& options) {
 TTF_Font* openFontFace(const char* path, int size, long index) {
     if (index > kMaxFaceIndex) return nullptr;
     const RunResources& r = runResources();
-    if (r.fontData != nullptr) {
+    // The mapping is the run's font file's: another file is read as it is.
+    if (r.fontData != nullptr && r.fontDataPath == path) {
         SDL_RWops* source = SDL_RWFromConstMem(r.fontData, static_cast<int>(r.fontDataSize));
         return source != nullptr ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
     }
@@ -98,6 +99,7 @@ void readFontFile(const char* path) {
     guardMappedFile(path, static_cast<unsigned char*>(data), size);
     runResources().fontData = static_cast<unsigned char*>(data);
     runResources().fontDataSize = size;
+    runResources().fontDataPath = path;
 }
 
 namespace {

@@ -26,8 +26,8 @@ constexpr long long kMaxFontFileInMemory = 1LL << 30;
 // A file cut short while mapped ends the run with status 2 and a line saying so.
 void readFontFile(const char* path);
 
-// One face at size: from the run's mapping of the file where there is one, else
-// from the file; null on failure, with the library's text. Never an index the
+// One face at size: from the run's mapping of the file where path is the file
+// mapped, else from the file; null on failure, with the library's text. Never an index the
 // library would read as a named instance of a variable font.
 TTF_Font* openFontFace(const char* path, int size, long index);
 

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Exit statuses of a run.
@@ -20,6 +21,7 @@ struct RunResources {
     bool ttfStarted = false;
     unsigned char* fontData = nullptr;  // the font file, read once (-info, outlines)
     size_t fontDataSize = 0;
+    std::string fontDataPath;       // the file mapped, as the run names it
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
     TTF_Font* font = nullptr;

@@ -24,6 +24,7 @@ void unmapFontFile() {
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);
     r.fontData = nullptr;
     r.fontDataSize = 0;
+    r.fontDataPath.clear();
 }
 
 TEST(FontFile, RegularFileIsMappedWholeAndOthersAreLeftToTheLibrary) {
@@ -48,6 +49,22 @@ TEST(FontFile, RegularFileIsMappedWholeAndOthersAreLeftToTheLibrary) {
     }
     unlink(pipe.c_str());
     rmdir(fifo);
+}
+
+// The run's mapping serves its own font file only: another file named while
+// it is mapped (a second font of a view) opens as itself.
+TEST(FontFile, AnotherFileOpensAsItselfWhileTheRunsIsMapped) {
+    ASSERT_EQ(TTF_Init(), 0);
+    readFontFile(SANS_FONT);
+    ASSERT_NE(runResources().fontData, nullptr);
+    for (const auto& [path, style] : {std::pair{SANS_FONT, "Book"}, {SERIF_BOLD_FONT, "Bold"}}) {
+        TTF_Font* font = openFontFace(path, 18, 0);
+        ASSERT_NE(font, nullptr) << path;
+        EXPECT_STREQ(TTF_FontFaceStyleName(font), style) << path;
+        TTF_CloseFont(font);
+    }
+    unmapFontFile();
+    TTF_Quit();
 }
 
 TEST(FontFile, FaceIndexBeyondTheLastFaceNeverReachesTheLibrary) {
