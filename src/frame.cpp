@@ -345,16 +345,12 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
     for (const DrawStep& step : frame.steps) {
         switch (step.kind) {
             case DrawStep::Kind::Mode:
-                if (!window) {
-                    target = createImageFrame(options, frame.width, frame.height);
-                    ahead.emplace(frame);
-                    break;
-                }
-                target = openFrameWindow(frame, options);
+                target = window ? openFrameWindow(frame, options)
+                                : createImageFrame(options, frame.width, frame.height);
                 ahead.emplace(frame);
                 // A view larger than its window is drawn whole apart from it, to
                 // be scrolled over.
-                if (target->w < frame.width || target->h < frame.height) {
+                if (window && (target->w < frame.width || target->h < frame.height)) {
                     screen = target;
                     loadPalette(options, screen);
                     target = SDL_CreateRGBSurface(SDL_SWSURFACE, frame.width, frame.height, 8, 0, 0,

@@ -48,7 +48,7 @@ struct DrawStep {
     PlacedFill fill = {{0, 0, 0, 0}, 0};  // Fill; an Image's stand-in with OnFailure::Fill
     std::function<Rendered()> render;     // Image: the image, freed once drawn
     // Or rendered with a font of its own, on a worker thread ahead of the
-    // drawing where the frame has workers (one image waiting a worker at most).
+    // drawing where the frame has workers (their queues bounded in bytes).
     std::function<Rendered(TTF_Font*)> renderWith;
     Place at;
     Placing placing = Placing::At;

@@ -35,7 +35,7 @@ struct RunResources {
     struct _FcPattern* interfaceMatch = nullptr;  // for the interface font
     SDL_Surface* stamp = nullptr;                 // the screen is SDL's and is never freed here
     SDL_Surface* frame = nullptr;                 // -o's image of the first frame
-    std::vector<SDL_Surface*> viewImages;         // a view's rendered lines, labels and caption
+    std::vector<SDL_Surface*> viewImages;         // an image of a frame while it is drawn
     struct _XDisplay* windowWatch = nullptr;      // the preview's own X connection, if any
     bool videoWaitsOnDeadWindow = false;  // SDL 2's video shutdown would wait for the lost window
 };
