@@ -34,6 +34,16 @@ const std::vector<TestFont>& testFonts() {
         {"small kana", "/usr/share/fonts/X11/misc/8x16rk.pcf.gz", "xfonts-base"},
         {"colour emoji", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
          "fonts-noto-color-emoji"},
+        // TrueType bytecode hinting, and the scripts shaping and the planes above U+FFFF need
+        {"bytecode", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+         "fonts-liberation2"},
+        {"devanagari", "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+         "fonts-noto-core"},
+        {"arabic", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", "fonts-noto-core"},
+        {"thai", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", "fonts-noto-core"},
+        {"math", "/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf", "fonts-noto-core"},
+        {"linear b", "/usr/share/fonts/truetype/noto/NotoSansLinearB-Regular.ttf",
+         "fonts-noto-core"},
     };
     return fonts;
 }

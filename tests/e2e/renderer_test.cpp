@@ -1,0 +1,284 @@
+// The FreeType renderer held to the font library's own images, byte for byte:
+// size, palette and every pixel, over the library's whole reach grouped by
+// setting. The sample runs in the fast tier; the full pass (every character
+// below U+10000 of each font, every setting) in its own tier.
+#include "font_facts.h"
+#include "glyph_renderer.h"
+#include "needs.h"
+#include "test_fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Setting {
+    int size;
+    int hinting;
+    int style;
+    int outline;
+    bool solid;
+};
+
+std::string describe(const std::string& font, const Setting& s) {
+    std::ostringstream out;
+    out << font << " " << s.size << " pt, hinting " << s.hinting << ", style " << s.style
+        << ", outline " << s.outline << (s.solid ? ", solid" : ", shaded");
+    return out.str();
+}
+
+std::string codesText(const std::vector<Uint16>& units) {
+    std::ostringstream out;
+    out << std::hex;
+    for (const Uint16 u : units)
+        if (u != 0) out << "U+" << u << " ";
+    return out.str();
+}
+
+// The first difference between the library's image and the renderer's, or
+// "". Pixels the library wrote past a row's end into the next row (strays)
+// are not compared: the renderer keeps to the image there.
+std::string firstDifference(SDL_Surface* library, SDL_Surface* ours,
+                            const std::vector<StrayPixel>& strays, bool solid) {
+    if (library == nullptr || ours == nullptr)
+        return std::string("image: library ") + (library ? "drew" : "none") + ", renderer " +
+               (ours ? "drew" : "none");
+    if (library->w != ours->w || library->h != ours->h)
+        return "size: library " + std::to_string(library->w) + "x" + std::to_string(library->h) +
+               ", renderer " + std::to_string(ours->w) + "x" + std::to_string(ours->h);
+    const int entries = solid ? 2 : 256;
+    for (int i = 0; i < entries; ++i) {
+        const SDL_Color a = library->format->palette->colors[i];
+        const SDL_Color b = ours->format->palette->colors[i];
+        if (a.r != b.r || a.g != b.g || a.b != b.b) return "palette entry " + std::to_string(i);
+    }
+    std::set<std::pair<int, int>> reached;
+    for (const StrayPixel& p : strays) {
+        // Row-major with the library's pitch: a column past the end lands on a later row.
+        long at = static_cast<long>(p.row) * library->pitch + p.column;
+        if (at >= 0)
+            reached.insert(
+                {static_cast<int>(at / library->pitch), static_cast<int>(at % library->pitch)});
+    }
+    for (int y = 0; y < library->h; ++y) {
+        const Uint8* a = static_cast<Uint8*>(library->pixels) + y * library->pitch;
+        const Uint8* b = static_cast<Uint8*>(ours->pixels) + y * ours->pitch;
+        for (int x = 0; x < library->w; ++x)
+            if (a[x] != b[x] && reached.count({y, x}) == 0)
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): library " +
+                       std::to_string(a[x]) + ", renderer " + std::to_string(b[x]);
+    }
+    return "";
+}
+
+// Counts of a pass: the comparisons made, and those with stray pixels left out.
+struct Tally {
+    long compared = 0;
+    long withStrays = 0;
+    long straysLeftOut = 0;
+};
+
+class Comparison {
+  public:
+    Comparison(const std::string& path, const Setting& s) : setting_(s) {
+        font_ = TTF_OpenFont(path.c_str(), s.size);
+        TTF_SetFontStyle(font_, s.style);
+        TTF_SetFontOutline(font_, s.outline);
+        TTF_SetFontHinting(font_, s.hinting);
+        RenderLook look;
+        look.pointSize = s.size;
+        look.style = s.style;
+        look.outline = s.outline;
+        look.hinting = s.hinting;
+        look.solid = s.solid;
+        look.foreground = {200, 120, 30, 0};
+        look.background = {10, 40, 250, 0};
+        FT_Init_FreeType(&library_);
+        FT_Error error = 0;
+        opened_ = font_ != nullptr && openRenderer(renderer_, library_, nullptr, 0, path.c_str(), 0,
+                                                   look, false, error);
+    }
+    ~Comparison() {
+        closeRenderer(renderer_);
+        FT_Done_FreeType(library_);
+        if (font_ != nullptr) TTF_CloseFont(font_);
+    }
+    bool opened() const { return opened_; }
+
+    // The text (zero-terminated units) through both; "" when they agree.
+    std::string text(const std::vector<Uint16>& units, Tally& tally) {
+        const SDL_Color fg = renderer_.look.foreground, bg = renderer_.look.background;
+        SDL_Surface* theirs = setting_.solid
+                                  ? TTF_RenderUNICODE_Solid(font_, units.data(), fg)
+                                  : TTF_RenderUNICODE_Shaded(font_, units.data(), fg, bg);
+        std::vector<char32_t> codes;
+        for (const Uint16 u : units)
+            if (u != 0) codes.push_back(u);
+        std::string why;
+        std::vector<StrayPixel> strays;
+        SDL_Surface* ours =
+            renderRun(renderer_, glyphsOfCodes(renderer_, codes), false, why, &strays);
+        std::string difference = firstDifference(theirs, ours, strays, setting_.solid);
+        if (theirs == nullptr && ours == nullptr) difference = "";
+        ++tally.compared;
+        tally.withStrays += !strays.empty();
+        tally.straysLeftOut += static_cast<long>(strays.size());
+        SDL_FreeSurface(theirs);
+        SDL_FreeSurface(ours);
+        return difference;
+    }
+
+    // One glyph through TTF_RenderGlyph_* and the renderer's glyph alone.
+    std::string glyph(Uint16 code, Tally& tally) {
+        const SDL_Color fg = renderer_.look.foreground, bg = renderer_.look.background;
+        SDL_Surface* theirs = setting_.solid ? TTF_RenderGlyph_Solid(font_, code, fg)
+                                             : TTF_RenderGlyph_Shaded(font_, code, fg, bg);
+        std::string why;
+        SDL_Surface* ours = renderGlyphAlone(renderer_, glyphIndexOf(renderer_, code), why);
+        std::string difference = firstDifference(theirs, ours, {}, setting_.solid);
+        if (theirs == nullptr && ours == nullptr) difference = "";
+        ++tally.compared;
+        SDL_FreeSurface(theirs);
+        SDL_FreeSurface(ours);
+        return difference;
+    }
+
+  private:
+    Setting setting_;
+    TTF_Font* font_ = nullptr;
+    FT_Library library_ = nullptr;
+    FaceRenderer renderer_;
+    bool opened_ = false;
+};
+
+std::vector<char32_t> charactersOf(const std::string& path) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::vector<char32_t> codes;
+    if (FT_Init_FreeType(&library) != 0) return codes;
+    if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+        selectLibraryMap(face);
+        codes = libraryCharacters(face);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return codes;
+}
+
+const std::vector<std::string> kWords = {
+    "AVAST", "Tyrant", "WAVE", "fluffy",      "office", "Yo-yo",      "LT",
+    "P.",    "Wa",     "To",   "quick brown", "jumped", "\"quoted\"", "Hello, World!",
+    "f(x)",  "ij",     "Ævum", "Łódź",        "Ωmega",  "Привет"};
+
+std::vector<Uint16> unitsOf(const std::string& utf8) {
+    std::vector<Uint16> units;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t code = c;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra > 0) code = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
+        units.push_back(static_cast<Uint16>(code));
+        i += 1 + extra;
+    }
+    units.push_back(0);
+    return units;
+}
+
+struct Pass {
+    std::string font;  // a test font's name
+    std::vector<Setting> settings;
+    size_t stride;  // every stride-th character alone
+};
+
+// Every setting of sizes x hintings x styles x outlines x {shaded, solid}.
+std::vector<Setting> settingsOf(std::vector<int> sizes, std::vector<int> hintings,
+                                std::vector<int> styles, std::vector<int> outlines) {
+    std::vector<Setting> all;
+    for (int size : sizes)
+        for (int hinting : hintings)
+            for (int style : styles)
+                for (int outline : outlines)
+                    for (bool solid : {false, true})
+                        all.push_back({size, hinting, style, outline, solid});
+    return all;
+}
+
+void runPass(const Pass& pass) {
+    SKIP_IF_MISSING(missingFonts({pass.font}));
+    ASSERT_EQ(TTF_Init(), 0);
+    const std::string path = fontFile(pass.font);
+    const std::vector<char32_t> codes = charactersOf(path);
+    ASSERT_FALSE(codes.empty());
+    Tally tally;
+    for (const Setting& s : pass.settings) {
+        Comparison c(path, s);
+        ASSERT_TRUE(c.opened()) << describe(pass.font, s);
+        for (size_t i = 0; i < codes.size(); i += pass.stride) {
+            const Uint16 code = static_cast<Uint16>(codes[i]);
+            const std::vector<Uint16> alone = {code, 0};
+            const std::string text = c.text(alone, tally);
+            ASSERT_EQ(text, "") << describe(pass.font, s) << ", " << codesText(alone) << "alone";
+            const std::string glyph = c.glyph(code, tally);
+            ASSERT_EQ(glyph, "") << describe(pass.font, s) << ", glyph " << codesText(alone);
+        }
+        for (const std::string& word : kWords) {
+            const std::vector<Uint16> units = unitsOf(word);
+            const std::string text = c.text(units, tally);
+            ASSERT_EQ(text, "") << describe(pass.font, s) << ", \"" << word << "\"";
+        }
+    }
+    std::printf("%s: %ld comparisons equal, %ld of them with %ld pixels past a row left out\n",
+                pass.font.c_str(), tally.compared, tally.withStrays, tally.straysLeftOut);
+}
+
+const std::vector<int> kAllStyles = {0,
+                                     TTF_STYLE_BOLD,
+                                     TTF_STYLE_ITALIC,
+                                     TTF_STYLE_BOLD | TTF_STYLE_ITALIC,
+                                     TTF_STYLE_UNDERLINE,
+                                     TTF_STYLE_STRIKETHROUGH};
+
+TEST(RendererSample, PlainTextAndGlyphsOfEachKindOfFont) {
+    for (const char* font : {"sans", "bytecode", "otf", "collection"})
+        runPass({font, settingsOf({12, 36}, {TTF_HINTING_NORMAL}, {0}, {0}), 37});
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<const char*> kFontKinds = {"sans", "bytecode", "otf", "collection"};
+const std::vector<int> kSizes = {8, 12, 18, 36, 72};
+const std::vector<int> kHintings = {TTF_HINTING_NORMAL, TTF_HINTING_LIGHT, TTF_HINTING_MONO,
+                                    TTF_HINTING_NONE};
+
+TEST(RendererFull, EveryCharacterAtEverySizeAndHinting) {
+    for (const char* font : kFontKinds) runPass({font, settingsOf(kSizes, kHintings, {0}, {0}), 1});
+}
+
+TEST(RendererFull, Styles) {
+    for (const char* font : kFontKinds)
+        runPass({font,
+                 settingsOf({8, 18, 72}, {TTF_HINTING_NORMAL, TTF_HINTING_NONE}, kAllStyles, {0}),
+                 5});
+}
+
+TEST(RendererFull, Outlines) {
+    for (const char* font : kFontKinds)
+        runPass({font,
+                 settingsOf({8, 18, 36}, {TTF_HINTING_NORMAL},
+                            {0, TTF_STYLE_BOLD, TTF_STYLE_ITALIC, TTF_STYLE_UNDERLINE}, {1, 2}),
+                 13});
+}
+
+}  // namespace
