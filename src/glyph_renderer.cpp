@@ -339,14 +339,20 @@ bool layOut(FaceRenderer& r, const std::vector<RunGlyph>& run, bool positioned, 
     return true;
 }
 
+// The run's image size: its box 2 x outline wider, as high as the font or
+// as its lowest glyph reaches below the ascent (and the outline), and its underline.
+void sizeOfRun(const FaceRenderer& r, const Layout& l, int& width, int& height) {
+    width = l.maxx - l.minx + 2 * r.look.outline;
+    height = rowsWithLines(r, std::max(r.height, r.ascent - l.miny + 2 * r.look.outline), 0);
+}
+
 }  // namespace
 
 bool measureRun(FaceRenderer& r, const std::vector<RunGlyph>& run, bool positioned, int& width,
                 int& height) {
     Layout l;
     if (!layOut(r, run, positioned, l)) return false;
-    width = l.maxx - l.minx + 2 * r.look.outline;
-    height = rowsWithLines(r, std::max(r.height, r.ascent - l.miny + 2 * r.look.outline), 0);
+    sizeOfRun(r, l, width, height);
     return true;
 }
 
@@ -357,9 +363,8 @@ SDL_Surface* renderRun(FaceRenderer& r, const std::vector<RunGlyph>& run, bool p
         why = "Couldn't find glyph";
         return nullptr;
     }
-    const int width = l.maxx - l.minx + 2 * r.look.outline;
-    const int height =
-        rowsWithLines(r, std::max(r.height, r.ascent - l.miny + 2 * r.look.outline), 0);
+    int width = 0, height = 0;
+    sizeOfRun(r, l, width, height);
     if (width <= 0) {
         why = "Text has zero width";
         return nullptr;

@@ -56,6 +56,58 @@ bool readJobs(const char* text, int& jobs) {
     return true;
 }
 
+}  // namespace
+
+bool readAxisSettings(const char* text, std::vector<AxisSetting>& axes) {
+    std::vector<AxisSetting> read;
+    const char* p = text;
+    while (true) {
+        AxisSetting axis;
+        int length = 0;
+        for (; *p != '=' && *p != '\0' && *p != ','; ++p, ++length) {
+            if (length == 4 || *p < 0x20 || *p > 0x7E) return false;
+            axis.tag = (axis.tag << 8) | static_cast<unsigned char>(*p);
+        }
+        if (length == 0 || *p != '=') return false;
+        for (; length < 4; ++length) axis.tag = (axis.tag << 8) | ' ';
+        ++p;
+        // A decimal number: a sign, up to five digits, a point and up to four
+        // decimals (16.16 holds no finer), from -32767 to 32767.
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        long whole = 0, fraction = 0, unit = 1;
+        int digits = 0, decimals = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits) whole = whole * 10 + (*p - '0');
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals) {
+                fraction = fraction * 10 + (*p - '0');
+                unit *= 10;
+            }
+        if (digits + decimals == 0 || digits > 5 || decimals > 4) return false;
+        if (whole > 32767 || (whole == 32767 && fraction > 0)) return false;
+        const long fixed = whole * 65536 + (fraction * 65536 + unit / 2) / unit;
+        axis.value = negative ? -fixed : fixed;
+        read.push_back(axis);
+        if (*p == '\0') break;
+        if (*p++ != ',') return false;
+    }
+    axes = std::move(read);
+    return true;
+}
+
+bool readScript(const char* text) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (int i = 0; i < 4; ++i)
+        if (!letter(text[i])) return false;
+    if (text[4] == '\0') return true;
+    if (text[4] != ':' || text[5] == '\0') return false;
+    for (const char* p = text + 5; *p != '\0'; ++p)
+        if (!letter(*p) && !(*p >= '0' && *p <= '9') && *p != '-') return false;
+    return true;
+}
+
+namespace {
+
 // "%d,%d,%d": each comma directly after its integer; each value's low 8 bits.
 bool readColor(const char* text, SDL_Color& color) {
     Uint8 channels[3];
@@ -109,7 +161,12 @@ enum class Action {
     Grid,
     AutoText,
     Fg,
-    Bg
+    Bg,
+    Shape,
+    Script,
+    Var,
+    Instances,
+    Names
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
@@ -134,7 +191,8 @@ const OptionRow kOptionTable[] = {
     {"-solid", Action::Solid, 0, nullptr,
      "render without smoothing (the glyph dump is always smoothed)"},
     {"-utf8", Action::Utf8, 0, nullptr,
-     "read the text as UTF-8 (default: Latin-1); characters above U+FFFF are refused"},
+     "read the text as UTF-8 (default: Latin-1); a preview refuses characters above U+FFFF, a "
+     "view draws them"},
     {"-unicode", Action::Unicode, 0, nullptr,
      "convert the text from the locale's encoding to UTF-16 before rendering", Usage::Alternative},
     {"-b", Action::Style, 1, nullptr, "bold, italic, underlined, struck through; they combine"},
@@ -157,6 +215,21 @@ const OptionRow kOptionTable[] = {
      "render a grid's cells on n threads, each with a font of its own (default: one for each "
      "1024 cells, up to the cores the process may use)",
      Usage::ListOnly},
+    {"-shape", Action::Shape, 0, nullptr,
+     "shape the text with HarfBuzz and draw its glyphs where HarfBuzz places them (with "
+     "-waterfall; with -info, print the shaped run)",
+     Usage::ListOnly},
+    {"-script", Action::Script, 0, "tag[:lang]",
+     "with -shape: the script and language to shape for (deva, arab:ar), not HarfBuzz's guess",
+     Usage::ListOnly},
+    {"-var", Action::Var, 0, "tag=value[,...]",
+     "draw a variable face's instance at these axis values in a view (wght=700,wdth=75)",
+     Usage::ListOnly},
+    {"-instances", Action::Instances, 0, nullptr,
+     "with -waterfall: a line per named instance of a variable face instead of per size",
+     Usage::ListOnly},
+    {"-names", Action::Names, 0, nullptr, "with -grid: each cell's glyph name under its code",
+     Usage::ListOnly},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,
@@ -164,18 +237,21 @@ const OptionRow kOptionTable[] = {
      "[options] <font> [ptsize]"},
     {"-info", Action::Kind, static_cast<int>(RunKind::Info), nullptr,
      "print the font's faces, metrics and coverage instead of opening a window", Usage::OwnForm,
-     "[options] <font> [ptsize] [text]"},
+     "[-shape] [options] <font> [ptsize] [text]"},
     {"-waterfall", Action::Kind, static_cast<int>(RunKind::Waterfall), nullptr,
      "draw the text at each size from 8 pt up to ptsize, a line each, in the window or with -o",
-     Usage::OwnForm, "[options] <font> [ptsize] [text]"},
+     Usage::OwnForm,
+     "[-shape [-script tag[:lang]]] [-var tag=value[,...]|-instances] [options] <font> [ptsize] "
+     "[text]"},
     {"-grid", Action::Grid, 0, "<block>",
-     "draw a block's characters as a chart, the missing ones shaded (a name, U+XXXX or all)",
-     Usage::OwnForm, "<block> [-jobs n] [options] <font> [ptsize]"},
+     "draw a block's characters as a chart, the missing ones shaded (a name, U+XXXX, all, or "
+     "glyphs: every glyph by index)",
+     Usage::OwnForm, "<block> [-jobs n] [-names] [-var tag=value[,...]] [options] <font> [ptsize]"},
 };
 
 // -grid's value, as both its rejections say: one the parser refuses, and a
 // name that no block has.
-constexpr const char* kGridBlockWanted = "a block name, U+XXXX or all";
+constexpr const char* kGridBlockWanted = "a block name, U+XXXX, all or glyphs";
 
 // What an option's value must be, for the line that rejects another.
 std::string valueWanted(const OptionRow& row) {
@@ -185,6 +261,8 @@ std::string valueWanted(const OptionRow& row) {
                    std::to_string(kMaxOutline);
         case Action::Index: return "a whole number of 0 or more, in digits";
         case Action::Jobs: return "a whole number from 1 to " + std::to_string(kMaxJobs);
+        case Action::Script: return "a four-letter script tag, and :language if any";
+        case Action::Var: return "tag=value pairs joined by commas";
         case Action::Grid: return kGridBlockWanted;
         case Action::Output: return "a file name ending in " + imageEndings(", ", " or ");
         case Action::Fg:
@@ -225,6 +303,12 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
         case Action::Output: return value != nullptr && readOutputPath(value, o) ? 2 : 0;
         case Action::Fg: return value != nullptr && readColor(value, o.foreground) ? 2 : 0;
         case Action::Bg: return value != nullptr && readColor(value, o.background) ? 2 : 0;
+        case Action::Shape: o.shape = true; return 1;
+        case Action::Script:
+            return value != nullptr && readScript(value) ? (o.script = value, 2) : 0;
+        case Action::Var: return value != nullptr && readAxisSettings(value, o.axes) ? 2 : 0;
+        case Action::Instances: o.instances = true; return 1;
+        case Action::Names: o.names = true; return 1;
     }
     return 0;
 }
@@ -262,6 +346,39 @@ std::string kindConflict(unsigned given, bool output, RunKind& kind) {
         }
         if (!later.output) kind = later.kind;
     }
+    return "";
+}
+
+// The kinds of run each of the drawing options goes with.
+struct Placement {
+    const char* option;
+    bool (*given)(const PreviewOptions&);
+    bool (*fits)(const PreviewOptions&);
+    const char* with;  // the words naming where it fits
+};
+const Placement kPlacements[] = {
+    {"-shape", [](const PreviewOptions& o) { return o.shape; },
+     [](const PreviewOptions& o) {
+         return o.kind == RunKind::Waterfall || o.kind == RunKind::Info;
+     },
+     "-waterfall or -info"},
+    {"-script", [](const PreviewOptions& o) { return o.script != nullptr; },
+     [](const PreviewOptions& o) { return o.shape; }, "-shape"},
+    {"-var", [](const PreviewOptions& o) { return !o.axes.empty(); },
+     [](const PreviewOptions& o) { return isView(o.kind) && !o.instances; },
+     "a view (-waterfall or -grid), without -instances"},
+    {"-instances", [](const PreviewOptions& o) { return o.instances; },
+     [](const PreviewOptions& o) { return o.kind == RunKind::Waterfall; }, "-waterfall"},
+    {"-names", [](const PreviewOptions& o) { return o.names; },
+     [](const PreviewOptions& o) { return o.kind == RunKind::Grid; }, "-grid"},
+};
+
+// The line refusing a drawing option where it does not fit; empty when all fit.
+std::string misplacedOption(const PreviewOptions& o) {
+    for (const Placement& p : kPlacements)
+        if (p.given(o) && !p.fits(o))
+            return formatted("Couldn't read the command line: %s goes only with %s\n", p.option,
+                             p.with);
     return "";
 }
 
@@ -321,7 +438,10 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
     if (options.autoText && (options.kind == RunKind::Grid || options.kind == RunKind::Dump))
         return reject(formatted("Couldn't read the command line: %s cannot go with %s\n",
                                 "-autotext", options.kind == RunKind::Dump ? "-dump" : "-grid"));
-    if (options.kind == RunKind::Grid && std::strcmp(options.gridBlock, "all") != 0) {
+    const std::string misplaced = misplacedOption(options);
+    if (!misplaced.empty()) return reject(misplaced);
+    if (options.kind == RunKind::Grid && std::strcmp(options.gridBlock, kEveryBlock) != 0 &&
+        std::strcmp(options.gridBlock, kEveryGlyph) != 0) {
         const UnicodeBlock* block = blockNamed(options.gridBlock);
         if (block == nullptr) {
             // The blocks the words may have meant, the parser's own reading of them.
@@ -333,10 +453,6 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                                     "-grid", kGridBlockWanted, oneLine(options.gridBlock).c_str(),
                                     meant.c_str()));
         }
-        if (block->first > 0xFFFF)
-            return reject(formatted(
-                "Couldn't read the command line: -grid draws only blocks up to U+FFFF, not %s\n",
-                block->name));
     }
     if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
     options.fontPath = argv[i];

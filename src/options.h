@@ -16,8 +16,20 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 // the whole frame with -o).
 enum class RunKind { Preview, Dump, Info, Waterfall, Grid };
 
+// -grid's values that name no block: every block of every plane, and every
+// glyph of the face by index.
+constexpr const char* kEveryBlock = "all";
+constexpr const char* kEveryGlyph = "glyphs";
+
 // The size of a run that names none (or one that reads as 0).
 constexpr int kDefaultPointSize = 18;
+
+// One axis of -var: its tag (four characters, blanks padding a shorter one)
+// and the value asked for, in 16.16.
+struct AxisSetting {
+    unsigned long tag = 0;
+    long value = 0;
+};
 
 // The run's settings, filled once from the command line and only read afterwards.
 // The strings point into the argument vector, which lives as long as the process.
@@ -35,7 +47,12 @@ struct PreviewOptions {
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
     int jobs = 0;        // -jobs: a grid's rendering threads; 0 when not given (the cores)
-    long faceIndex = 0;  // the face of a collection, counting from 0; see kBeyondAnyFace
+    bool shape = false;  // -shape: a view's text shaped by HarfBuzz
+    const char* script = nullptr;   // -script's "<tag>[:<lang>]"; null when absent
+    std::vector<AxisSetting> axes;  // -var's settings, in the order given
+    bool instances = false;         // -instances: a waterfall line per named instance
+    bool names = false;             // -names: a grid cell's glyph name under its code
+    long faceIndex = 0;             // the face of a collection, counting from 0; see kBeyondAnyFace
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
@@ -60,6 +77,15 @@ constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;
 
 // A view: a frame made of the whole font, as large as it needs.
 constexpr bool isView(RunKind kind) { return kind == RunKind::Waterfall || kind == RunKind::Grid; }
+
+// -var's value read: "<tag>=<value>" joined by commas, each tag of one to
+// four printable characters but '=' and ',', each value a decimal number of
+// at most five digits and four decimals from -32767 to 32767; false when it is not.
+bool readAxisSettings(const char* text, std::vector<AxisSetting>& axes);
+
+// -script's value read: a four-letter script tag, then optionally ':' and a
+// language tag of letters, digits and '-'.
+bool readScript(const char* text);
 
 // Whether the run draws in a window: a preview or a view without -o.
 bool drawsInWindow(const PreviewOptions& options);

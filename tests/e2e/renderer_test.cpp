@@ -248,6 +248,60 @@ const std::vector<int> kAllStyles = {0,
                                      TTF_STYLE_UNDERLINE,
                                      TTF_STYLE_STRIKETHROUGH};
 
+// The library's ways the renderer follows, each in a case where following it
+// shows: the case fails when the renderer does otherwise.
+struct Quirk {
+    const char* what;
+    const char* font;
+    Setting setting;
+    const char* text;  // UTF-8
+    bool alone;        // the first character through TTF_RenderGlyph_*
+    bool strays;       // the library writes past a row's end here
+};
+
+const std::vector<Quirk> kQuirks = {
+    {"an underline above a glyph's image starts at its row 0", "sans",
+     {18, TTF_HINTING_NORMAL, TTF_STYLE_UNDERLINE, 0, false}, "_", true, false},
+    {"a strikethrough below a glyph's image is not drawn", "sans",
+     {18, TTF_HINTING_NORMAL, TTF_STYLE_STRIKETHROUGH, 0, false}, "\xc2\xaf", true, false},
+    {"overlapping glyph images are combined by bitwise OR", "sans",
+     {72, TTF_HINTING_NORMAL, TTF_STYLE_ITALIC, 0, false}, "AVAST", false, false},
+    {"a text's height reaches its lowest glyph and the outline", "sans",
+     {18, TTF_HINTING_NORMAL, 0, 2, false}, "gjy", false, false},
+    {"a glyph in a text is cut to its metric width", "bytecode",
+     {18, TTF_HINTING_NONE, TTF_STYLE_BOLD, 0, true}, "\xcd\x88", false, false},
+    {"bold smears rightward with a saturating add", "sans",
+     {72, TTF_HINTING_NORMAL, TTF_STYLE_BOLD, 0, false}, "W", false, false},
+    {"bold moves the pen on by its overhang", "sans",
+     {36, TTF_HINTING_NORMAL, TTF_STYLE_BOLD, 0, false}, "AVAST", false, false},
+    {"italics adds ceil(0.207 x height) columns", "sans",
+     {36, TTF_HINTING_NORMAL, TTF_STYLE_ITALIC, 0, false}, "l", true, false},
+    {"an underline reaches below the text's rows with an outline", "sans",
+     {8, TTF_HINTING_NORMAL, TTF_STYLE_UNDERLINE, 2, false}, " ", false, false},
+    {"an outlined glyph stands uncut at the unstroked place", "sans",
+     {36, TTF_HINTING_NORMAL, 0, 2, false}, "/", false, true},
+    {"mono hinting renders anti-aliased", "sans", {18, TTF_HINTING_MONO, 0, 0, false}, "Qa", false,
+     false},
+};
+
+TEST(RendererSample, TheLibrarysWays) {
+    ASSERT_EQ(TTF_Init(), 0);
+    for (const Quirk& q : kQuirks) {
+        SCOPED_TRACE(q.what);
+        if (!missingFonts({q.font}).empty()) {
+            SKIP_IF_MISSING(missingFonts({q.font}));
+        }
+        Comparison c(fontFile(q.font), q.setting);
+        ASSERT_TRUE(c.opened());
+        Tally tally;
+        const std::vector<Uint16> units = unitsOf(q.text);
+        const std::string difference =
+            q.alone ? c.glyph(units[0], tally) : c.text(units, tally);
+        EXPECT_EQ(difference, "") << describe(q.font, q.setting) << ", " << codesText(units);
+        EXPECT_EQ(tally.withStrays > 0, q.strays);
+    }
+}
+
 TEST(RendererSample, PlainTextAndGlyphsOfEachKindOfFont) {
     for (const char* font : {"sans", "bytecode", "otf", "collection"})
         runPass({font, settingsOf({12, 36}, {TTF_HINTING_NORMAL}, {0}, {0}), 37});

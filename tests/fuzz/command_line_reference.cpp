@@ -8,9 +8,12 @@
 
 #include <iconv.h>
 
+#include <regex>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +75,34 @@ bool readReferenceColour(const char* text, SDL_Color& colour, bool& exact) {
     return true;
 }
 
+// -var's pairs: a tag of one to four printable characters, '=' and a number of
+// up to five digits and four decimals, no larger than 32767 either way; their
+// values in 16.16, rounded.
+bool readReferenceAxes(const char* text, std::vector<AxisSetting>& axes) {
+    static const std::regex pair(
+        "([ -+\\--<>-~]{1,4})=([-+]?([0-9]{1,5}(\\.[0-9]{0,4})?|\\.[0-9]{1,4}))");
+    std::vector<AxisSetting> read;
+    const std::string all = text;
+    size_t at = 0;
+    while (true) {
+        const size_t comma = all.find(',', at);
+        const std::string one = all.substr(at, comma == std::string::npos ? comma : comma - at);
+        std::smatch m;
+        if (!std::regex_match(one, m, pair)) return false;
+        const double value = std::strtod(m[2].str().c_str(), nullptr);
+        if (value > 32767 || value < -32767) return false;
+        AxisSetting axis;
+        const std::string tag = (m[1].str() + "    ").substr(0, 4);
+        for (const char c : tag) axis.tag = (axis.tag << 8) | static_cast<unsigned char>(c);
+        axis.value = std::lround(value * 65536);
+        read.push_back(axis);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    axes = read;
+    return true;
+}
+
 // The option rules read again, by a plain chain of comparisons.
 Reference referenceParse(int argc, char** argv) {
     Reference r;
@@ -116,7 +147,21 @@ Reference referenceParse(int argc, char** argv) {
             r.waterfall = true;
         else if (a == "-autotext")
             r.o.autoText = true;
-        else if (a == "-grid") {
+        else if (a == "-shape")
+            r.o.shape = true;
+        else if (a == "-instances")
+            r.o.instances = true;
+        else if (a == "-names")
+            r.o.names = true;
+        else if (a == "-script") {
+            static const std::regex script("[A-Za-z]{4}(:[-A-Za-z0-9]+)?");
+            if (value == nullptr || !std::regex_match(value, script)) return r;
+            r.o.script = value;
+            used = 2;
+        } else if (a == "-var") {
+            if (value == nullptr || !readReferenceAxes(value, r.o.axes)) return r;
+            used = 2;
+        } else if (a == "-grid") {
             if (value == nullptr) return r;
             r.o.gridBlock = value;
             used = 2;
@@ -184,7 +229,16 @@ Reference referenceParse(int argc, char** argv) {
     if ((r.waterfall || grid) && (r.dump || r.info)) return r;
     if (r.waterfall && grid) return r;
     if (r.o.autoText && (grid || r.dump)) return r;  // its text stands for one
-    if (grid && std::strcmp(r.o.gridBlock, "all") != 0) {
+    // Shaping draws a view's text or prints it; -script names what to shape
+    // for; an instance is drawn in a view, named instances in a waterfall;
+    // glyph names are a grid's.
+    if (r.o.shape && !r.waterfall && !r.info) return r;
+    if (r.o.script != nullptr && !r.o.shape) return r;
+    if (!r.o.axes.empty() && ((!r.waterfall && !grid) || r.o.instances)) return r;
+    if (r.o.instances && !r.waterfall) return r;
+    if (r.o.names && !grid) return r;
+    if (grid && std::strcmp(r.o.gridBlock, "all") != 0 &&
+        std::strcmp(r.o.gridBlock, "glyphs") != 0) {
         const auto squeezed = [](const std::string& name) {
             std::string key;
             for (const char c : name)
@@ -204,7 +258,7 @@ Reference referenceParse(int argc, char** argv) {
             const bool holds = code && *end == '\0' && number >= b.first && number <= b.last;
             if (found == nullptr && (named || holds)) found = &b;
         }
-        if (found == nullptr || found->first > 0xFFFF) return r;
+        if (found == nullptr) return r;
     }
     if (i >= argc) return r;
     r.accepted = true;
@@ -268,6 +322,11 @@ void checkParse(int argc, char** argv) {
     CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
     CHECK(o.faceNumber == want.o.faceNumber);
     CHECK(o.jobs == want.o.jobs);  // the same place in the same argument
+    CHECK(o.shape == want.o.shape && o.script == want.o.script);
+    CHECK(o.instances == want.o.instances && o.names == want.o.names);
+    CHECK(o.axes.size() == want.o.axes.size());
+    for (size_t k = 0; k < o.axes.size(); ++k)
+        CHECK(o.axes[k].tag == want.o.axes[k].tag && o.axes[k].value == want.o.axes[k].value);
     CHECK(o.pointSize == pointSizeFor(o));
     if (want.colourExact[0]) CHECK(sameColour(o.foreground, want.o.foreground));
     if (want.colourExact[1]) CHECK(sameColour(o.background, want.o.background));
@@ -303,16 +362,28 @@ void checkUtf8(const char* text) { CHECK(isValidUtf8(text) == iconvAcceptsUtf8(t
 
 std::string acceptedValueFor(const char* valueName) {
     const std::string kind = valueName != nullptr ? valueName : "";
-    return kind.empty()        ? ""
-           : kind == "r,g,b"   ? "1,2,3"
-           : kind == "<block>" ? "all"
-           : kind[0] == '<'    ? "x.png"
-                               : "1";
+    return kind.empty()                ? ""
+           : kind == "r,g,b"           ? "1,2,3"
+           : kind == "<block>"         ? "all"
+           : kind == "tag[:lang]"      ? "deva"
+           : kind == "tag=value[,...]" ? "wght=700"
+           : kind[0] == '<'            ? "x.png"
+                                       : "1";
+}
+
+std::vector<std::string> companionsOf(const char* option) {
+    const std::string name = option;
+    if (name == "-shape" || name == "-var" || name == "-instances") return {"-waterfall"};
+    if (name == "-script") return {"-waterfall", "-shape"};
+    if (name == "-names") return {"-grid", "all"};
+    return {};
 }
 
 std::string optionUnknownToReference() {
     for (const OptionSpec& spec : optionSpecs()) {
-        std::vector<std::string> args = {"fontglance", spec.name};
+        std::vector<std::string> args = companionsOf(spec.name);
+        args.insert(args.begin(), "fontglance");
+        args.push_back(spec.name);
         if (spec.valueName != nullptr) args.push_back(acceptedValueFor(spec.valueName));
         args.push_back("f.ttf");
         std::vector<char*> argv;

@@ -6,6 +6,7 @@
 // corpus and on every option of the table. A difference aborts, naming the
 // invariant broken.
 #include <string>
+#include <vector>
 
 // parseOptions against the reference reading of the same arguments.
 void checkParse(int argc, char** argv);
@@ -23,6 +24,10 @@ std::string acceptedValueFor(const char* valueName);
 
 // isValidUtf8 against the C library's decoder.
 void checkUtf8(const char* text);
+
+// The options that an option goes only with ({"-waterfall"} for -shape);
+// none for one that goes with any run.
+std::vector<std::string> companionsOf(const char* option);
 
 // The first option of the program's table that the reference reading does not
 // take as the table says (with its value, refusing it without one); empty when

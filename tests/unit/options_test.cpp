@@ -193,6 +193,9 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
     const std::string colour = " wants three whole numbers joined by commas, not ";
     const std::string index = "-index wants a whole number of 0 or more, in digits, not ";
     const std::string image = "-o wants a file name ending in .png or .bmp, not ";
+    const std::string script = "-script wants a four-letter script tag, and :language if any, not ";
+    const std::string var = "-var goes only with ";
+    const std::string axes = "-var wants tag=value pairs joined by commas, not ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no font file named"},
         {{"-solid"}, "no font file named"},
@@ -259,15 +262,40 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         // Every block the words begin a word of, in code order, whether -grid
         // draws it or not; none for words inside a word.
         {{"-grid", "greek", "f.ttf"},
-         "-grid wants a block name, U+XXXX or all, not \"greek\" (Greek and Coptic? Greek "
+         "-grid wants a block name, U+XXXX, all or glyphs, not \"greek\" (Greek and Coptic? Greek "
          "Extended? Ancient Greek Numbers? Ancient Greek Musical Notation?)"},
         {{"-grid", "CJK ideo", "f.ttf"},
-         "-grid wants a block name, U+XXXX or all, not \"CJK ideo\""},
-        {{"-grid", "reek", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"reek\""},
+         "-grid wants a block name, U+XXXX, all or glyphs, not \"CJK ideo\""},
+        {{"-grid", "reek", "f.ttf"},
+         "-grid wants a block name, U+XXXX, all or glyphs, not \"reek\""},
         {{"-grid", "box", "f.ttf"},
-         "-grid wants a block name, U+XXXX or all, not \"box\" (Box Drawing?)"},
-        {{"-grid", "U+12", "f.ttf"}, "-grid wants a block name, U+XXXX or all, not \"U+12\""},
-        {{"-grid", "U+1F600", "f.ttf"}, "-grid draws only blocks up to U+FFFF, not Emoticons"},
+         "-grid wants a block name, U+XXXX, all or glyphs, not \"box\" (Box Drawing?)"},
+        {{"-grid", "U+12", "f.ttf"},
+         "-grid wants a block name, U+XXXX, all or glyphs, not \"U+12\""},
+        // the drawing options where they fit
+        {{"-shape", "f.ttf"}, "-shape goes only with -waterfall or -info"},
+        {{"-shape", "-grid", "all", "f.ttf"}, "-shape goes only with -waterfall or -info"},
+        {{"-dump", "-shape", "f.ttf"}, "-shape goes only with -waterfall or -info"},
+        {{"-waterfall", "-script", "deva", "f.ttf"}, "-script goes only with -shape"},
+        {{"-waterfall", "-shape", "-script", "dev", "f.ttf"}, script + "\"dev\""},
+        {{"-waterfall", "-shape", "-script", "deva:", "f.ttf"}, script + "\"deva:\""},
+        {{"-waterfall", "-shape", "-script", "deva:h i", "f.ttf"}, script + "\"deva:h i\""},
+        {{"-var", "wght=700", "f.ttf"}, var + "a view (-waterfall or -grid), without -instances"},
+        {{"-info", "-var", "wght=700", "f.ttf"},
+         var + "a view (-waterfall or -grid), without -instances"},
+        {{"-waterfall", "-instances", "-var", "wght=700", "f.ttf"},
+         var + "a view (-waterfall or -grid), without -instances"},
+        {{"-grid", "all", "-instances", "f.ttf"}, "-instances goes only with -waterfall"},
+        {{"-waterfall", "-names", "f.ttf"}, "-names goes only with -grid"},
+        {{"-waterfall", "-var", "wght", "f.ttf"}, axes + "\"wght\""},
+        {{"-waterfall", "-var", "wght=", "f.ttf"}, axes + "\"wght=\""},
+        {{"-waterfall", "-var", "=700", "f.ttf"}, axes + "\"=700\""},
+        {{"-waterfall", "-var", "wghts=700", "f.ttf"}, axes + "\"wghts=700\""},
+        {{"-waterfall", "-var", "wght=7e2", "f.ttf"}, axes + "\"wght=7e2\""},
+        {{"-waterfall", "-var", "wght=32767.5", "f.ttf"}, axes + "\"wght=32767.5\""},
+        {{"-waterfall", "-var", "wght=1.23456", "f.ttf"}, axes + "\"wght=1.23456\""},
+        {{"-waterfall", "-var", "wght=700,", "f.ttf"}, axes + "\"wght=700,\""},
+        {{"-waterfall", "-var", "wght=700;wdth=5", "f.ttf"}, axes + "\"wght=700;wdth=5\""},
         {{"-grid", "all", "f.ttf", "18", "text"}, "-grid takes no text"},
         {{"-grid"}, "-grid takes a value (<block>)"},
         {{"-jobs", "0", "f.ttf"}, "-jobs wants a whole number from 1 to 64, not \"0\""},
@@ -362,15 +390,17 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         names.push_back(spec.name);
         const std::string words =
             spec.valueName != nullptr ? std::string(spec.name) + " " + spec.valueName : spec.name;
-        std::vector<std::string> args = {spec.name};
+        std::vector<std::string> args = companionsOf(spec.name);
+        args.push_back(spec.name);
         if (spec.valueName != nullptr) args.push_back(acceptedValueFor(spec.valueName));
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {
-            EXPECT_FALSE(parse({spec.name, "f.ttf"}).has_value());
+            args.erase(args.end() - 2);
+            EXPECT_FALSE(parse(args).has_value());
         }
-        const std::regex word("[[| ]" + std::regex_replace(words, std::regex("[.,]"), "\\$&") +
-                              "[\\]| ]");
+        const std::regex word(
+            "[[| ]" + std::regex_replace(words, std::regex("[.,\\[\\]]"), "\\$&") + "[\\]| ]");
         EXPECT_TRUE(std::regex_search(forms, word)) << forms;
         int lines = 0;
         for (const OptionHelp& h : optionHelp())
