@@ -20,11 +20,15 @@ std::string fixedText(double value, int decimals) {
     return text;
 }
 
+}  // namespace
+
 std::string tagText(FT_ULong tag) {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((tag >> shift) & 0xFF);
     return oneLine(text.c_str());
 }
+
+namespace {
 
 std::string axesText(FT_Library library, FT_Face face) {
     if (!FT_HAS_MULTIPLE_MASTERS(face)) return "none";

@@ -17,6 +17,9 @@ std::string revisionText(long fixed);
 // without trailing zeros.
 std::string axisValueText(long fixed);
 
+// A four-character tag as text ("wght"), each character as one line of plain text.
+std::string tagText(FT_ULong tag);
+
 // The facts of face as -info prints them, each "none" where the face has none.
 struct FaceFacts {
     std::string postscriptName;

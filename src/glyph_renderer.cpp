@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include FT_GLYPH_H
+#include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_IDS_H
 
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kGreys = 256;
+constexpr double kMaxGlyphPixels = 1 << 26;
 
 int ceil26(FT_Pos x) { return static_cast<int>(((x + 63) & -64) / 64); }
 int floor26(FT_Pos x) { return static_cast<int>((x & -64) / 64); }
@@ -31,7 +33,9 @@ bool isFullMap(const FT_CharMap map) {
              map->encoding_id == TT_APPLE_ID_VARIANT_SELECTOR + 1));
 }
 
-FT_Int32 loadFlags(const FaceRenderer& r) {
+}  // namespace
+
+FT_Int32 rendererLoadFlags(const FaceRenderer& r) {
     FT_Int32 flags = FT_LOAD_DEFAULT;
     switch (r.look.hinting) {
         case TTF_HINTING_LIGHT: flags |= FT_LOAD_TARGET_LIGHT; break;
@@ -42,6 +46,8 @@ FT_Int32 loadFlags(const FaceRenderer& r) {
     if (r.colour) flags |= FT_LOAD_COLOR;
     return flags;
 }
+
+namespace {
 
 // The library's box of the loaded glyph, from its metrics on the pixel grid.
 void placeGlyph(const FaceRenderer& r, const FT_Glyph_Metrics& m, GlyphImage& g) {
@@ -134,8 +140,14 @@ void embolden(const FaceRenderer& r, GlyphImage& g, bool solid) {
 
 bool makeGlyph(FaceRenderer& r, FT_UInt index, bool solid, GlyphImage& g) {
     FT_Face face = r.face;
-    if (FT_Load_Glyph(face, index, loadFlags(r)) != 0) return false;
+    if (FT_Load_Glyph(face, index, rendererLoadFlags(r)) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph's image as large as a huge size or a crafted box makes it is
+    // refused before FreeType allocates it.
+    const double columns =
+        slot->metrics.width / 64.0 + 2.0 * r.look.outline + r.italics + r.overhang + 2;
+    const double rows = slot->metrics.height / 64.0 + 2.0 * r.look.outline + 2;
+    if (columns * rows > kMaxGlyphPixels) return false;
     placeGlyph(r, slot->metrics, g);
     if ((r.look.style & TTF_STYLE_ITALIC) && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Matrix shear = {1 << 16, static_cast<FT_Fixed>(0.207f * (1 << 16)), 0, 1 << 16};
@@ -235,6 +247,12 @@ bool openRenderer(FaceRenderer& r, FT_Library library, const unsigned char* data
         if (r.fullMap < 0 && isFullMap(face->charmaps[i])) r.fullMap = i;
     }
     if (r.libraryMap >= 0) FT_Set_Charmap(face, face->charmaps[r.libraryMap]);
+    if (!look.coordinates.empty()) {
+        std::vector<FT_Fixed> coordinates = look.coordinates;
+        error = FT_Set_Var_Design_Coordinates(face, static_cast<FT_UInt>(coordinates.size()),
+                                              coordinates.data());
+        if (error != 0) return false;
+    }
     r.colour = colour && FT_HAS_COLOR(face);
     if (FT_IS_SCALABLE(face)) {
         error = FT_Set_Char_Size(face, 0, look.pointSize * 64, 0, 0);

@@ -25,6 +25,7 @@ struct RenderLook {
     bool solid = false;
     SDL_Color foreground = {255, 255, 255, 0};
     SDL_Color background = {0, 0, 0, 0};
+    std::vector<FT_Fixed> coordinates;  // a variable face's instance, every axis; none: its default
 };
 
 // A glyph as the library keeps it: its box on the pixel grid, its place
@@ -57,6 +58,9 @@ bool openRenderer(FaceRenderer& renderer, FT_Library library, const unsigned cha
                   size_t size, const char* path, long index, const RenderLook& look, bool colour,
                   FT_Error& error);
 void closeRenderer(FaceRenderer& renderer);
+
+// FreeType's load flags for the renderer's hinting (and colour).
+FT_Int32 rendererLoadFlags(const FaceRenderer& renderer);
 
 // The glyph index of code: the library's map up to U+FFFF, the face's full
 // Unicode map above; 0 where the face lacks it.

@@ -99,6 +99,7 @@ void shutdownAndExit(int status) {
         FcConfigDestroy(r.fontconfig);
         FcFini();
     }
+    closeRenderer(r.viewRenderer);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glyph_renderer.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <ft2build.h>
@@ -24,6 +26,7 @@ struct RunResources {
     std::string fontDataPath;       // the file mapped, as the run names it
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
+    FaceRenderer viewRenderer;  // a view's text or cells beyond the font library's reach
     TTF_Font* font = nullptr;
     std::vector<TTF_Font*> workerFonts;      // a grid's worker threads' own
     void (*stopWorkers)() = nullptr;         // ends the workers that render ahead of the drawing

@@ -10,6 +10,7 @@
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "view.h"
+#include "view_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +40,7 @@ int runWaterfall(const PreviewOptions& options) {
     const bool outlines =
         openFreeTypeFace(options, started) != 0 || FT_IS_SCALABLE(runResources().face);
     if (runResources().face != nullptr) selectLibraryMap(runResources().face);
+    requireInstance(options);
     // The library reads a bitmap face's point size as the index of a strike
     // (the last for any beyond): each strike but the first, which no point
     // size reaches, is a line; a face of one strike draws it at any size.
@@ -75,12 +77,12 @@ int runWaterfall(const PreviewOptions& options) {
             // Rendered, not only measured, so that the run fails as a preview
             // at that size would (a face the library draws as nothing).
             names = faceName(font);
-            const Rendered r = renderTextImage(font, sized);
+            const Rendered r = renderViewText(font, sized);
             why = r.why;
             text = sizeOf(r.image);
             SDL_FreeSurface(r.image);
         } else {
-            text = measureTextImage(font, sized, why);
+            text = measureViewText(font, sized, why);
         }
         if (!why.empty() && first) fail(kStatusFailed, "Couldn't render text: %s\n", why.c_str());
         if (!why.empty()) {
@@ -125,7 +127,7 @@ int runWaterfall(const PreviewOptions& options) {
                 PreviewOptions sized = options;
                 sized.pointSize = size;
                 TTF_Font* font = openViewFont(sized, size);
-                const Rendered r = font != nullptr ? renderTextImage(font, sized)
+                const Rendered r = font != nullptr ? renderViewText(font, sized)
                                                    : Rendered{nullptr, SDL_GetError()};
                 closeViewFont();
                 if (r.image == nullptr)

@@ -1,0 +1,142 @@
+#include "view_text.h"
+
+#include "font.h"
+#include "font_facts.h"
+#include "sample_text.h"
+#include "shaping.h"
+#include "shutdown.h"
+
+#include FT_MULTIPLE_MASTERS_H
+
+namespace {
+
+// The instance -var asks for, once read against the face.
+std::vector<long>& runInstance() {
+    static std::vector<long> coordinates;
+    return coordinates;
+}
+
+std::string joinedTags(const std::vector<AxisRange>& axes) {
+    std::string tags;
+    for (const AxisRange& a : axes) tags += (tags.empty() ? "" : ", ") + tagText(a.tag);
+    return tags;
+}
+
+}  // namespace
+
+std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
+                                      const std::vector<AxisSetting>& settings, std::string& why) {
+    std::vector<long> coordinates;
+    for (const AxisRange& a : axes) coordinates.push_back(a.byDefault);
+    for (const AxisSetting& s : settings) {
+        const std::string tag = tagText(s.tag);
+        if (axes.empty()) {
+            why = "Couldn't set " + tag + ": the face has no axes\n";
+            return {};
+        }
+        size_t k = 0;
+        while (k < axes.size() && axes[k].tag != s.tag) ++k;
+        if (k == axes.size()) {
+            why = "Couldn't set " + tag + ": the face's axes are " + joinedTags(axes) + "\n";
+            return {};
+        }
+        if (s.value < axes[k].minimum || s.value > axes[k].maximum) {
+            why = "Couldn't set " + tag + " to " + axisValueText(s.value) + ": the face's " + tag +
+                  " runs from " + axisValueText(axes[k].minimum) + " to " +
+                  axisValueText(axes[k].maximum) + "\n";
+            return {};
+        }
+        coordinates[k] = s.value;
+    }
+    return coordinates;
+}
+
+void requireInstance(const PreviewOptions& options) {
+    if (options.axes.empty()) return;
+    FT_Face face = requireFreeTypeFace(options);
+    std::vector<AxisRange> axes;
+    FT_MM_Var* variation = nullptr;
+    if (FT_HAS_MULTIPLE_MASTERS(face) && FT_Get_MM_Var(face, &variation) == 0) {
+        for (FT_UInt i = 0; i < variation->num_axis; ++i) {
+            const FT_Var_Axis& a = variation->axis[i];
+            axes.push_back({a.tag, a.minimum, a.def, a.maximum});
+        }
+        FT_Done_MM_Var(runResources().freetype, variation);
+    }
+    std::string why;
+    runInstance() = instanceCoordinates(axes, options.axes, why);
+    if (!why.empty()) fail(kStatusFailed, "%s", why.c_str());
+}
+
+bool libraryDrawsText(const PreviewOptions& options) {
+    if (options.shape || !options.axes.empty()) return false;
+    if (options.encoding == TextEncoding::Latin1) return true;
+    for (const char32_t code : sampleTextCharacters(options))
+        if (code > 0xFFFF) return false;
+    return true;
+}
+
+FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
+    RunResources& run = runResources();
+    FaceRenderer& r = run.viewRenderer;
+    if (r.face != nullptr && r.look.pointSize == options.pointSize) return &r;
+    bool started = false;
+    if (openFreeTypeFace(options, started) != 0 || !started) {
+        why = "FreeType cannot read the face";
+        return nullptr;
+    }
+    RenderLook look;
+    look.pointSize = options.pointSize;
+    look.style = options.style;
+    look.outline = options.outline;
+    look.hinting = options.hinting;
+    look.kerning = options.kerning != 0;
+    look.solid = options.solid;
+    look.foreground = options.foreground;
+    look.background = options.background;
+    look.coordinates.assign(runInstance().begin(), runInstance().end());
+    const bool mapped = run.fontData != nullptr && run.fontDataPath == options.fontPath;
+    FT_Error error = 0;
+    if (!openRenderer(r, run.freetype, mapped ? run.fontData : nullptr,
+                      mapped ? run.fontDataSize : 0, options.fontPath, options.faceIndex, look,
+                      true, error)) {
+        closeRenderer(r);
+        why = "FreeType error " + std::to_string(error);
+        return nullptr;
+    }
+    return &r;
+}
+
+namespace {
+
+std::vector<RunGlyph> textRun(FaceRenderer& r, const PreviewOptions& options) {
+    const std::vector<char32_t> codes = sampleTextCharacters(options);
+    return options.shape ? shapedGlyphs(r, codes, options.script) : glyphsOfCodes(r, codes);
+}
+
+}  // namespace
+
+Rendered renderViewText(TTF_Font* font, const PreviewOptions& options) {
+    if (libraryDrawsText(options)) return renderTextImage(font, options);
+    Rendered result;
+    FaceRenderer* r = viewRenderer(options, result.why);
+    if (r == nullptr) return result;
+    result.image = renderRun(*r, textRun(*r, options), options.shape, result.why);
+    return result;
+}
+
+ImageSize measureViewText(TTF_Font* font, const PreviewOptions& options, std::string& why) {
+    if (libraryDrawsText(options)) return measureTextImage(font, options, why);
+    FaceRenderer* r = viewRenderer(options, why);
+    ImageSize size;
+    if (r == nullptr) return size;
+    if (!measureRun(*r, textRun(*r, options), options.shape, size.width, size.height)) {
+        why = "Couldn't find glyph";
+        return {};
+    }
+    if (size.width <= 0 || size.height <= 0) {
+        why = "Text has zero width";
+        return {};
+    }
+    return size;
+}

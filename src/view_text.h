@@ -1,0 +1,44 @@
+#pragma once
+
+// A view's text and cells drawn by the font library where it can draw them
+// as the run asks, and by the FreeType renderer beyond: characters above
+// U+FFFF, a shaped text, a variable instance, a glyph by index. The library's
+// pixels stay the library's; the renderer gives the same where both can.
+#include "frame.h"
+#include "glyph_renderer.h"
+#include "options.h"
+
+#include <SDL_ttf.h>
+
+#include <string>
+#include <vector>
+
+// One axis of a variable face: its tag and range, in 16.16.
+struct AxisRange {
+    unsigned long tag = 0;
+    long minimum = 0, byDefault = 0, maximum = 0;
+};
+
+// The design coordinates of every axis of the face for -var's settings, the
+// others at their defaults; none with the line that refuses them ("Couldn't
+// set wght to 1000: the face's wght runs from 100 to 900").
+std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
+                                      const std::vector<AxisSetting>& settings, std::string& why);
+
+// -var read against the face: ends the run with status 2 and instanceCoordinates'
+// line where the face cannot take it. Nothing without -var.
+void requireInstance(const PreviewOptions& options);
+
+// Whether the font library draws the run's text as the run asks: not shaped,
+// no instance, no character above U+FFFF (which it would draw as two).
+bool libraryDrawsText(const PreviewOptions& options);
+
+// The renderer at the run's point size, style and instance, with the run's
+// face; null with why where FreeType cannot open it. Kept until the next
+// size asked for, or the end of the run.
+FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why);
+
+// The sample text's image at the run's point size as a view draws it (see
+// renderTextImage), and its size, measured without a render.
+Rendered renderViewText(TTF_Font* font, const PreviewOptions& options);
+ImageSize measureViewText(TTF_Font* font, const PreviewOptions& options, std::string& why);
