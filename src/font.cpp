@@ -28,8 +28,9 @@ void endIfInterrupted(const PreviewOptions& options) {
 
 }  // namespace
 
-TTF_Font* openFontFace(const char* path, int size, long index) {
-    if (index > kMaxFaceIndex) return nullptr;
+TTF_Font* openFontFace(const char* path, int size, long index, int instance) {
+    if (index > kMaxFaceIndex || instance < 0 || instance > 0x7FFF) return nullptr;
+    index |= static_cast<long>(instance) << 16;
     const RunResources& r = runResources();
     // The mapping is the run's font file's: another file is read as it is.
     if (r.fontData != nullptr && r.fontDataPath == path) {
@@ -127,7 +128,7 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
     const int size = options.pointSize;
     requireLoadablePointSize(options);
     endIfInterrupted(options);
-    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
+    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex, options.instance);
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
     endIfInterrupted(options);
     std::string error = font == nullptr ? SDL_GetError() : "";

@@ -28,8 +28,9 @@ void readFontFile(const char* path);
 
 // One face at size: from the run's mapping of the file where path is the file
 // mapped, else from the file; null on failure, with the library's text. Never an index the
-// library would read as a named instance of a variable font.
-TTF_Font* openFontFace(const char* path, int size, long index);
+// library would read as a named instance of a variable font, but the named
+// instance asked for (from 1; 0 for none), which FreeType reads from the index's upper bits.
+TTF_Font* openFontFace(const char* path, int size, long index, int instance = 0);
 
 // Opens the font and applies style, outline, kerning and hinting; on failure
 // reports and ends the run with status 2.

@@ -6,8 +6,12 @@
 #include FT_GLYPH_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
+#include FT_SFNT_NAMES_H
 #include FT_STROKER_H
+#include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include <SDL.h>
 
 #include <cstdio>
 
@@ -60,6 +64,50 @@ std::vector<char32_t> walk(FT_Face face, char32_t first, char32_t last) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name record's text: UTF-16BE from Unicode and Windows records, bytes
+// read as Latin-1 from others; as one line of plain text.
+std::string nameText(const FT_SfntName& name) {
+    std::string text;
+    const bool wide =
+        name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
+    if (wide) {
+        std::vector<Uint16> units;
+        for (FT_UInt i = 0; i + 1 < name.string_len; i += 2)
+            units.push_back(static_cast<Uint16>((name.string[i] << 8) | name.string[i + 1]));
+        for (const char32_t code : codePointsOfUnits(units)) text += utf8Of(code);
+    } else {
+        for (FT_UInt i = 0; i < name.string_len; ++i) text += utf8Of(name.string[i]);
+    }
+    return oneLine(text.c_str());
+}
+
+std::string nameWithId(FT_Face face, FT_UInt id) {
+    std::string first;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != id) continue;
+        if (name.platform_id == TT_PLATFORM_MICROSOFT && name.language_id == 0x409)
+            return nameText(name);
+        if (first.empty()) first = nameText(name);
+    }
+    return first;
+}
+
+}  // namespace
+
+std::vector<std::string> namedInstances(FT_Library library, FT_Face face) {
+    std::vector<std::string> names;
+    FT_MM_Var* variation = nullptr;
+    if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variation) != 0) return names;
+    for (FT_UInt i = 0; i < variation->num_namedstyles; ++i)
+        names.push_back(nameWithId(face, variation->namedstyle[i].strid));
+    FT_Done_MM_Var(library, variation);
+    return names;
+}
 
 std::string revisionText(long fixed) {
     std::string text = fixedText(static_cast<double>(fixed) / 65536.0, 3);

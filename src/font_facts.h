@@ -33,6 +33,11 @@ struct FaceFacts {
 };
 FaceFacts faceFacts(FT_Library library, FT_Face face);
 
+// The names of a variable face's named instances in fvar's order, each as
+// its name table gives it (Windows English first, else the first record of
+// its name id); empty for a face without them.
+std::vector<std::string> namedInstances(FT_Library library, FT_Face face);
+
 // Selects the map the font library draws with: the face's first Unicode or
 // symbol map (Windows Unicode or symbol, ISO Unicode, or any Apple Unicode),
 // else FreeType's default.

@@ -3,6 +3,7 @@
 #include "font.h"
 #include "font_facts.h"
 #include "sample_text.h"
+#include "shaping.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "text_encoding.h"
@@ -75,6 +76,32 @@ void addBlocks(std::string& facts, const InfoSource& s) {
     }
 }
 
+// "shaped: [...]" with -shape: the text as HarfBuzz shapes it, hb-shape's way.
+void addShaped(std::string& facts, const InfoSource& s) {
+    if (!s.options.shape) return;
+    addFact(facts, "shaped", shapedRunText(runResources().face, s.text, s.options.script));
+}
+
+// The characters of the text that the face maps but whose glyphs FreeType
+// cannot load: nothing draws them.
+std::vector<char32_t> undrawable(const InfoSource& s) {
+    FT_Face face = runResources().face;
+    std::vector<char32_t> codes;
+    for (const char32_t code : presentCharacters(s.text, s.provided)) {
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) codes.push_back(code);
+    }
+    selectLibraryMap(face);
+    return codes;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text.empty() ? "none" : text;
+}
+
 using Value = std::string (*)(const InfoSource&);
 
 std::string number(long n) { return std::to_string(n); }
@@ -105,6 +132,11 @@ const InfoKeyRow kInfoKeys[] = {
     {{"bitmap sizes"}, [](const InfoSource& s) { return s.facts.bitmapSizes; }, nullptr},
     {{"bitmap ppem"}, [](const InfoSource& s) { return s.facts.bitmapPpem; }, nullptr},
     {{"axes"}, [](const InfoSource& s) { return s.facts.axes; }, nullptr},
+    {{"instances"},
+     [](const InfoSource&) {
+         return joinedNames(namedInstances(runResources().freetype, runResources().face));
+     },
+     nullptr},
     {{"fixed width"},
      [](const InfoSource& s) {
          return std::string(TTF_FontFaceIsFixedWidth(s.font) > 0 ? "yes" : "no");
@@ -128,12 +160,11 @@ const InfoKeyRow kInfoKeys[] = {
     {{"chosen text"},
      [](const InfoSource& s) { return s.options.textChosen ? codePointList(s.text) : "none"; },
      nullptr},
+    {{"shaped"}, nullptr, addShaped},
     {{"missing"},
      [](const InfoSource& s) { return codePointList(missingCharacters(s.text, s.provided)); },
      nullptr},
-    {{"not drawable"},
-     [](const InfoSource& s) { return codePointList(presentCharacters(s.text, s.above)); },
-     nullptr},
+    {{"not drawable"}, [](const InfoSource& s) { return codePointList(undrawable(s)); }, nullptr},
 };
 
 }  // namespace

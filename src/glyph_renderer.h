@@ -41,6 +41,7 @@ struct FaceRenderer {
     FT_Face face = nullptr;  // the renderer's own; closed by closeRenderer
     FT_Stroker stroker = nullptr;
     RenderLook look;
+    int instance = 0;     // the named instance opened, for its user's own bookkeeping
     int libraryMap = -1;  // the map the library selects, and the face's full one
     int fullMap = -1;
     bool colour = false;  // colour bitmaps drawn by their alpha

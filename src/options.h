@@ -41,9 +41,10 @@ struct PreviewOptions {
     int hinting = 0;  // TTF_HINTING_*
     int kerning = 1;
     RunKind kind = RunKind::Preview;
-    const char* gridBlock = nullptr;   // -grid's block (a name, U+XXXX or "all"); null when absent
-    bool autoText = false;             // -autotext: the face's own text where it lacks the given
-    bool textChosen = false;           // -autotext chose the face's own text (not parsed)
+    const char* gridBlock = nullptr;  // -grid's block (a name, U+XXXX or "all"); null when absent
+    bool autoText = false;            // -autotext: the face's own text where it lacks the given
+    bool textChosen = false;          // -autotext chose the face's own text (not parsed)
+    int instance = 0;  // a named instance of the face, from 1; 0 for none (not parsed)
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
     int jobs = 0;        // -jobs: a grid's rendering threads; 0 when not given (the cores)

@@ -1,7 +1,5 @@
 #include "shaping.h"
 
-#include "text_encoding.h"
-
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -9,14 +7,13 @@
 
 namespace {
 
-// A buffer of the text's UTF-8 (so that clusters count bytes as hb-shape's
+// A buffer of the text's characters (clusters count them, as hb-shape's
 // do), with its segment's script, direction and language.
 hb_buffer_t* bufferOf(const std::vector<char32_t>& codes, const char* script) {
-    std::string text;
-    for (const char32_t code : codes) text += utf8Of(code);
+    std::vector<uint32_t> text(codes.begin(), codes.end());
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
-                       static_cast<int>(text.size()));
+    hb_buffer_add_utf32(buffer, text.data(), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
     if (script != nullptr) {
         const hb_script_t named = hb_script_from_string(script, 4);
         hb_buffer_set_script(buffer, named);

@@ -16,6 +16,5 @@ std::vector<RunGlyph> shapedGlyphs(FaceRenderer& renderer, const std::vector<cha
 
 // The shaped run as `hb-shape --no-positions` prints it: [name=cluster|...],
 // the glyphs by their names where the face has them (else gid<index>), each
-// cluster the index of its first character in the text (of UTF-8 bytes, as
-// hb-shape counts them).
+// cluster the index of its first character in the text.
 std::string shapedRunText(FT_Face face, const std::vector<char32_t>& codes, const char* script);

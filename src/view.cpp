@@ -20,7 +20,7 @@ TTF_Font* openHeldFont(const PreviewOptions& options, int size, TTF_Font*& slot)
         SDL_SetError("point size must be %d to %d", kMinPointSize, kMaxPointSize);
         return nullptr;
     }
-    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex);
+    TTF_Font* font = openFontFace(options.fontPath, size, options.faceIndex, options.instance);
     if (font == nullptr) return nullptr;
     applyFontOptions(font, options);
     slot = font;

@@ -8,6 +8,8 @@
 
 #include FT_MULTIPLE_MASTERS_H
 
+#include <cstdint>
+
 namespace {
 
 // The instance -var asks for, once read against the face.
@@ -20,6 +22,23 @@ std::string joinedTags(const std::vector<AxisRange>& axes) {
     std::string tags;
     for (const AxisRange& a : axes) tags += (tags.empty() ? "" : ", ") + tagText(a.tag);
     return tags;
+}
+
+// The design coordinates of the face's named instance (from 1), every axis.
+std::vector<long> namedCoordinates(FT_Face face, int instance) {
+    std::vector<long> coordinates;
+    FT_MM_Var* variation = nullptr;
+    if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variation) != 0) return coordinates;
+    // FreeType 2.12 reads fvar's coordinates unsigned: a negative one (Inter's
+    // slnt -10) comes as 2^32 less, which it then clamps to the axis's
+    // maximum, also when it opens the instance itself. Read as the signed
+    // 16.16 values they are.
+    if (instance <= static_cast<int>(variation->num_namedstyles))
+        for (FT_UInt a = 0; a < variation->num_axis; ++a)
+            coordinates.push_back(static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(variation->namedstyle[instance - 1].coords[a])));
+    FT_Done_MM_Var(runResources().freetype, variation);
+    return coordinates;
 }
 
 }  // namespace
@@ -69,7 +88,9 @@ void requireInstance(const PreviewOptions& options) {
 }
 
 bool libraryDrawsText(const PreviewOptions& options) {
-    if (options.shape || !options.axes.empty()) return false;
+    // FreeType opens a named instance with its negative coordinates lost
+    // (Inter's Italics stand upright): the renderer draws them at theirs.
+    if (options.shape || !options.axes.empty() || options.instance > 0) return false;
     if (options.encoding == TextEncoding::Latin1) return true;
     for (const char32_t code : sampleTextCharacters(options))
         if (code > 0xFFFF) return false;
@@ -79,7 +100,9 @@ bool libraryDrawsText(const PreviewOptions& options) {
 FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     RunResources& run = runResources();
     FaceRenderer& r = run.viewRenderer;
-    if (r.face != nullptr && r.look.pointSize == options.pointSize) return &r;
+    if (r.face != nullptr && r.look.pointSize == options.pointSize &&
+        r.instance == options.instance)
+        return &r;
     bool started = false;
     if (openFreeTypeFace(options, started) != 0 || !started) {
         why = "FreeType cannot read the face";
@@ -94,7 +117,9 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     look.solid = options.solid;
     look.foreground = options.foreground;
     look.background = options.background;
-    look.coordinates.assign(runInstance().begin(), runInstance().end());
+    const std::vector<long> coordinates =
+        options.instance > 0 ? namedCoordinates(run.face, options.instance) : runInstance();
+    look.coordinates.assign(coordinates.begin(), coordinates.end());
     const bool mapped = run.fontData != nullptr && run.fontDataPath == options.fontPath;
     FT_Error error = 0;
     if (!openRenderer(r, run.freetype, mapped ? run.fontData : nullptr,
@@ -104,6 +129,7 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
         why = "FreeType error " + std::to_string(error);
         return nullptr;
     }
+    r.instance = options.instance;
     return &r;
 }
 

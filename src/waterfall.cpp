@@ -22,6 +22,7 @@ namespace {
 // One line of the waterfall, measured; its text rendered only as the frame is drawn.
 struct Line {
     int size = 0;
+    int instance = 0;        // -instances: the named instance, from 1
     std::string labelWords;  // the size, or a strike's pixel height
     ImageSize label;         // none where it is not drawn
     ImageSize text;
@@ -53,12 +54,23 @@ int runWaterfall(const PreviewOptions& options) {
         sizes.clear();
         for (int strike = 1; strike < strikes; ++strike) sizes.push_back(strike);
     }
+    // -instances: a line for each named instance, at the point size, which the
+    // library opens itself from the face index's upper bits.
+    std::vector<std::string> instances;
+    if (options.instances) {
+        if (runResources().face != nullptr)
+            instances = namedInstances(runResources().freetype, runResources().face);
+        if (instances.empty())
+            fail(kStatusFailed, "Couldn't draw the instances: the face has no named instances\n");
+        sizes.assign(instances.size(), options.pointSize);
+    }
     // Each size measured first, so that a frame SDL cannot hold is refused
     // before any line is rendered.
     std::vector<Line> lines;
     std::string names;
     std::string ended;  // why the ladder ended early, said once the frame is sure
-    for (const int size : sizes) {
+    for (size_t rung = 0; rung < sizes.size(); ++rung) {
+        const int size = sizes[rung];
         // A signal between two sizes ends the run by it, without the rest of
         // the ladder (an image then is not written, as -o says).
         if (pendingInterruption() != 0 && options.outputPath != nullptr)
@@ -66,6 +78,7 @@ int runWaterfall(const PreviewOptions& options) {
         endPreviewIfInterrupted();
         PreviewOptions sized = options;
         sized.pointSize = size;
+        if (options.instances) sized.instance = static_cast<int>(rung) + 1;
         const bool first = lines.empty();
         // The first size fails as a preview at it would; a later one ends the ladder.
         TTF_Font* font = first ? openConfiguredFont(sized) : openViewFont(sized, size);
@@ -87,15 +100,22 @@ int runWaterfall(const PreviewOptions& options) {
         if (!why.empty() && first) fail(kStatusFailed, "Couldn't render text: %s\n", why.c_str());
         if (!why.empty()) {
             closeViewFont();
-            ended = formatted("Couldn't render text at %d pt: %s; the waterfall ends at %d pt\n",
-                              size, why.c_str(), lines.back().size);
+            ended =
+                options.instances
+                    ? formatted("Couldn't render text in %s: %s; the waterfall ends at %s\n",
+                                instances[rung].c_str(), why.c_str(),
+                                lines.back().labelWords.c_str())
+                    : formatted("Couldn't render text at %d pt: %s; the waterfall ends at %d pt\n",
+                                size, why.c_str(), lines.back().size);
             break;
         }
         printReportLine(TTF_FontHeight(font), text.height);
         Line line;
         line.size = size;
-        line.labelWords =
-            outlines ? std::to_string(size) + " pt" : std::to_string(TTF_FontHeight(font)) + " px";
+        line.instance = sized.instance;
+        line.labelWords = options.instances ? instances[rung]
+                          : outlines        ? std::to_string(size) + " pt"
+                                            : std::to_string(TTF_FontHeight(font)) + " px";
         line.text = text;
         closeViewFont();
         lines.push_back(line);
@@ -122,10 +142,12 @@ int runWaterfall(const PreviewOptions& options) {
         // Each line's font open only while its text is rendered; it was
         // measured and judged at that size already.
         const int size = lines[i].size;
+        const int instance = lines[i].instance;
         frame.steps.push_back(renderedImageStep(
-            [&options, size] {
+            [&options, size, instance] {
                 PreviewOptions sized = options;
                 sized.pointSize = size;
+                sized.instance = instance;
                 TTF_Font* font = openViewFont(sized, size);
                 const Rendered r = font != nullptr ? renderViewText(font, sized)
                                                    : Rendered{nullptr, SDL_GetError()};
