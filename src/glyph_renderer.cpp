@@ -304,8 +304,17 @@ FT_UInt glyphIndexOf(FaceRenderer& r, char32_t code) {
 }
 
 const GlyphImage& rendererGlyph(FaceRenderer& r, FT_UInt index, bool solid) {
+    const auto kept = r.cache.find(keyOf(index, solid));
+    if (kept != r.cache.end() && kept->second.loaded) return kept->second;
+    GlyphImage made;
+    makeGlyph(r, index, solid, made);
+    if (r.cacheBytes + made.pixels.size() > kRendererCacheBytes) {
+        r.cache.clear();
+        r.cacheBytes = 0;
+    }
+    r.cacheBytes += made.pixels.size();
     GlyphImage& g = r.cache[keyOf(index, solid)];
-    if (!g.loaded) makeGlyph(r, index, solid, g);
+    g = std::move(made);
     return g;
 }
 

@@ -37,6 +37,8 @@ struct GlyphImage {
     std::vector<Uint8> pixels;
 };
 
+constexpr size_t kRendererCacheBytes = size_t{64} << 20;
+
 struct FaceRenderer {
     FT_Face face = nullptr;  // the renderer's own; closed by closeRenderer
     FT_Stroker stroker = nullptr;
@@ -48,8 +50,10 @@ struct FaceRenderer {
     int ascent = 0, descent = 0, height = 0, lineSkip = 0;
     int underlineOffset = 0, underlineHeight = 0, overhang = 0;
     float italics = 0;
-    // Glyph images by index and whether solid.
+    // Glyph images by index and whether solid, and their bytes: emptied
+    // when a new one would take them past kRendererCacheBytes.
     std::unordered_map<std::uint64_t, GlyphImage> cache;
+    size_t cacheBytes = 0;
 };
 
 // Opens face index of the font in memory (data, size) or, without data, of
@@ -67,8 +71,8 @@ FT_Int32 rendererLoadFlags(const FaceRenderer& renderer);
 // Unicode map above; 0 where the face lacks it.
 FT_UInt glyphIndexOf(FaceRenderer& renderer, char32_t code);
 
-// The glyph's image as the library makes it, kept for the renderer's life;
-// loaded false where FreeType cannot load or render it.
+// The glyph's image as the library makes it, kept in the cache (valid until
+// the next call); loaded false where FreeType cannot load or render it.
 const GlyphImage& rendererGlyph(FaceRenderer& renderer, FT_UInt index, bool solid);
 
 // One glyph of a run: its index, and for a shaped run its pen position in

@@ -10,6 +10,7 @@
 #include "text_layout.h"
 #include "unicode_coverage.h"
 #include "view.h"
+#include "view_text.h"
 #include "workers.h"
 
 #include <algorithm>
@@ -24,7 +25,12 @@ namespace {
 // One block of the chart: its codes' states, measured; the images rendered
 // only as the frame is drawn.
 struct ChartBlock {
-    const UnicodeBlock* block;
+    std::string name;
+    char32_t first = 0;  // the first code, or glyph index
+    size_t count = 0;
+    int assigned = 0;       // the codes Unicode assigns there; every glyph by index
+    bool byIndex = false;   // glyphs by index, not characters
+    bool rendered = false;  // drawn by the renderer: beyond the library's reach
     int provided = 0;
     std::vector<Uint8> shades;  // one a code, from the block's first; 0 where it is drawn
     ImageSize cell;
@@ -76,22 +82,42 @@ SDL_Surface* renderAlone(TTF_Font* font, FT_Face face, const PreviewOptions& opt
     return image;
 }
 
+// The renderer's glyph of a cell: a glyph by index, or a character's.
+FT_UInt cellGlyph(FaceRenderer& r, const ChartBlock& chart, char32_t item) {
+    return chart.byIndex ? item : glyphIndexOf(r, item);
+}
+
+// A cell beyond the library's reach, alone, as the renderer measures it.
+bool measureRendered(FaceRenderer& r, FT_UInt glyph, ImageSize& size) {
+    return measureRun(r, {RunGlyph{glyph, 0, 0}}, false, size.width, size.height) &&
+           size.width > 0 && size.height > 0;
+}
+
 // The block's codes measured on the workers, each a share of them with its
-// own font (or on this thread with the run's), then gathered in code order.
-ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const std::vector<TTF_Font*>& fonts,
+// own font (or on this thread with the run's), then gathered in code order;
+// a block beyond the library's reach measured by the renderer, here.
+ChartBlock chartOf(ChartBlock chart, TTF_Font* font, const std::vector<TTF_Font*>& fonts,
                    const PreviewOptions& options, const std::vector<char32_t>& provided) {
-    ChartBlock chart;
-    chart.block = block;
-    const size_t codes = block->last - block->first + 1;
+    const size_t codes = chart.count;
     chart.shades.assign(codes, 0);
     std::vector<ImageSize> sizes(codes);
-    const size_t share = std::max<size_t>(1, fonts.size());
-    runOnWorkers(fonts, font, [&](int worker, TTF_Font* own) {
+    std::string why;
+    FaceRenderer* renderer = chart.rendered ? viewRenderer(options, why) : nullptr;
+    const std::vector<TTF_Font*> none;
+    const std::vector<TTF_Font*>& measurers = chart.rendered ? none : fonts;
+    const size_t share = std::max<size_t>(1, measurers.size());
+    runOnWorkers(measurers, font, [&](int worker, TTF_Font* own) {
         for (size_t i = static_cast<size_t>(worker); i < codes; i += share) {
-            const char32_t code = block->first + static_cast<char32_t>(i);
-            const bool assigned = isAssigned(code);
-            const bool has = std::binary_search(provided.begin(), provided.end(), code);
-            const bool drawn = assigned && has && measureAlone(own, options, code, sizes[i]);
+            const char32_t code = chart.first + static_cast<char32_t>(i);
+            const bool assigned = chart.byIndex || isAssigned(code);
+            const bool has =
+                chart.byIndex || std::binary_search(provided.begin(), provided.end(), code);
+            const bool drawn =
+                assigned && has &&
+                (chart.rendered
+                     ? renderer != nullptr &&
+                           measureRendered(*renderer, cellGlyph(*renderer, chart, code), sizes[i])
+                     : measureAlone(own, options, code, sizes[i]));
             chart.shades[i] = drawn       ? 0
                               : !assigned ? kUnassignedShade
                               : !has      ? kMissingShade
@@ -102,8 +128,9 @@ ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const std::vector<
     const int height = std::max(1, TTF_FontHeight(font));
     chart.cell = {std::max(1, height / 2), height};
     for (size_t i = 0; i < codes; ++i) {
-        const char32_t code = block->first + static_cast<char32_t>(i);
-        chart.provided += isAssigned(code) && chart.shades[i] != kMissingShade;
+        const char32_t code = chart.first + static_cast<char32_t>(i);
+        chart.provided += chart.byIndex ? chart.shades[i] == 0
+                                        : isAssigned(code) && chart.shades[i] != kMissingShade;
         if (chart.shades[i] == 0)
             chart.cell = {std::max(chart.cell.width, sizes[i].width),
                           std::max(chart.cell.height, sizes[i].height)};
@@ -112,8 +139,49 @@ ChartBlock chartOf(const UnicodeBlock* block, TTF_Font* font, const std::vector<
 }
 
 std::string headingOf(const ChartBlock& c) {
-    return std::string(c.block->name) + ": " + std::to_string(c.provided) + " of " +
-           std::to_string(c.block->assigned);
+    return c.name + ": " + std::to_string(c.provided) + " of " + std::to_string(c.assigned);
+}
+
+// A chart of a block's characters; the renderer's where the library cannot
+// draw them (above U+FFFF, or at an instance).
+ChartBlock blockChart(const UnicodeBlock* block, const PreviewOptions& options) {
+    ChartBlock c;
+    c.name = block->name;
+    c.first = block->first;
+    c.count = block->last - block->first + 1;
+    c.assigned = block->assigned;
+    c.rendered = block->last > 0xFFFF || !options.axes.empty();
+    return c;
+}
+
+// What labels a chart's cells, rows and columns: codes in hexadecimal,
+// glyph indexes in decimal.
+std::string itemText(const ChartBlock& c, unsigned item) {
+    return c.byIndex ? std::to_string(item) : codeText(item);
+}
+std::string rowText(const ChartBlock& c, unsigned first, int columns) {
+    return c.byIndex ? std::to_string(first) : rowHeadText(first, columns);
+}
+std::string columnText(const ChartBlock& c, int column) {
+    return c.byIndex ? std::to_string(column) : columnHeadText(column);
+}
+
+// The glyph's name, where the face has names; "" otherwise.
+std::string glyphName(FT_Face face, FT_UInt glyph) {
+    if (!FT_HAS_GLYPH_NAMES(face)) return "";
+    char name[128] = "";
+    if (FT_Get_Glyph_Name(face, glyph, name, sizeof name) != 0) return "";
+    return oneLine(name);
+}
+
+// The name under a cell with -names: its glyph's, by the library's map for a
+// character up to U+FFFF and the full map above.
+std::string cellName(FT_Face face, const ChartBlock& c, char32_t item) {
+    if (c.byIndex) return glyphName(face, item);
+    if (item > 0xFFFF) FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const FT_UInt glyph = FT_Get_Char_Index(face, item);
+    if (item > 0xFFFF) selectLibraryMap(face);
+    return glyph != 0 ? glyphName(face, glyph) : "";
 }
 
 ImageSize larger(ImageSize a, ImageSize b) {
@@ -127,23 +195,35 @@ int runGrid(const PreviewOptions& options) {
     lookUpInterfaceFontAhead();
     TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
     FT_Face face = requireFreeTypeFace(options);
-    const std::vector<char32_t> provided = libraryCharacters(face);
-    std::vector<const UnicodeBlock*> blocks;
-    if (std::strcmp(options.gridBlock, "all") == 0) {
+    requireInstance(options);
+    std::vector<char32_t> provided = libraryCharacters(face);
+    const std::vector<char32_t> above = charactersAboveBmp(face);
+    provided.insert(provided.end(), above.begin(), above.end());
+    std::vector<ChartBlock> wanted;
+    if (std::strcmp(options.gridBlock, kEveryBlock) == 0) {
         for (const BlockCoverage& c : blockCoverage(provided))
-            if (c.block->last <= 0xFFFF) blocks.push_back(c.block);
+            wanted.push_back(blockChart(c.block, options));
+    } else if (std::strcmp(options.gridBlock, kEveryGlyph) == 0) {
+        ChartBlock glyphs;
+        glyphs.name = "Glyphs";
+        glyphs.count = static_cast<size_t>(std::max<FT_Long>(0, face->num_glyphs));
+        glyphs.assigned = static_cast<int>(glyphs.count);
+        glyphs.byIndex = glyphs.rendered = true;
+        wanted.push_back(glyphs);
     } else {
-        blocks.push_back(blockNamed(options.gridBlock));  // the parser took only those it names
+        // The parser took only those it names.
+        wanted.push_back(blockChart(blockNamed(options.gridBlock), options));
     }
     const std::string names = faceName(font);
-    // The cells measured and rendered on the workers, each with a font of its own.
+    // The library's cells measured and rendered on the workers, each with a font of its own.
     long codes = 0;
-    for (const UnicodeBlock* block : blocks) codes += block->last - block->first + 1;
+    for (const ChartBlock& c : wanted)
+        if (!c.rendered) codes += static_cast<long>(c.count);
     const std::vector<TTF_Font*> fonts =
         openWorkerFonts(options, options.pointSize, workerCount(options, codes));
     std::vector<ChartBlock> charts;
-    for (const UnicodeBlock* block : blocks) {
-        charts.push_back(chartOf(block, font, fonts, options, provided));
+    for (const ChartBlock& c : wanted) {
+        charts.push_back(chartOf(c, font, fonts, options, provided));
         printReportText(headingOf(charts.back()) + "\n");
     }
 
@@ -155,24 +235,30 @@ int runGrid(const PreviewOptions& options) {
     std::vector<ImageSize> columnHeads;
     std::vector<GridBlock> sizes;
     const int captionHeight = captionLineHeight();
+    const int codeHeight = measureLabel("0").height;  // a name's line under it
     for (const ChartBlock& c : charts) {
         GridBlock size;
-        size.codes = static_cast<int>(c.block->last - c.block->first + 1);
+        size.codes = static_cast<int>(c.count);
         size.glyph = c.cell;
         size.legend = legend;
-        for (char32_t code = c.block->first; code <= c.block->last; ++code)
-            size.code = larger(size.code, measureLabel(codeText(code)));
+        for (size_t i = 0; i < c.count; ++i) {
+            const char32_t code = c.first + static_cast<char32_t>(i);
+            ImageSize under = measureLabel(itemText(c, code));
+            if (options.names) {
+                // The name on a line of its own under the code.
+                const ImageSize name = measureLabel(cellName(face, c, code));
+                under = {std::max(under.width, name.width), under.height + name.height};
+            }
+            size.code = larger(size.code, under);
+        }
         size.heading = measureLabel(headingOf(c));
         size.columns = chartColumns(size.codes, c.cell.height + size.code.height + 1,
                                     captionHeight + size.heading.height + 3 * captionHeight);
-        while (static_cast<int>(columnHeads.size()) < size.columns)
-            columnHeads.push_back(
-                measureLabel(columnHeadText(static_cast<int>(columnHeads.size()))));
         for (int column = 0; column < size.columns; ++column)
-            size.columnHead = larger(size.columnHead, columnHeads[column]);
+            size.columnHead = larger(size.columnHead, measureLabel(columnText(c, column)));
         for (int row = 0; row * size.columns < size.codes; ++row) {
-            const unsigned first = c.block->first + static_cast<unsigned>(row * size.columns);
-            size.rowHead = larger(size.rowHead, measureLabel(rowHeadText(first, size.columns)));
+            const unsigned first = c.first + static_cast<unsigned>(row * size.columns);
+            size.rowHead = larger(size.rowHead, measureLabel(rowText(c, first, size.columns)));
         }
         sizes.push_back(size);
     }
@@ -198,25 +284,27 @@ int runGrid(const PreviewOptions& options) {
             frame.steps.push_back(labelStep(options, kShadeLegend[i].words, at.legend[i]));
         }
         for (size_t column = 0; column < at.columnHeads.size(); ++column)
-            frame.steps.push_back(labelStep(options, columnHeadText(static_cast<int>(column)),
+            frame.steps.push_back(labelStep(options, columnText(c, static_cast<int>(column)),
                                             at.columnHeads[column], at.cellWidth));
         const int columns = static_cast<int>(at.columnHeads.size());
         for (size_t row = 0; row < at.rowHeads.size(); ++row) {
-            const unsigned first = c.block->first + static_cast<unsigned>(row) * columns;
-            frame.steps.push_back(
-                labelStep(options, rowHeadText(first, columns), at.rowHeads[row]));
+            const unsigned first = c.first + static_cast<unsigned>(row) * columns;
+            frame.steps.push_back(labelStep(options, rowText(c, first, columns), at.rowHeads[row]));
         }
         for (size_t i = 0; i < c.shades.size(); ++i) {
             const int x = at.firstCell.x + static_cast<int>(i) % columns * at.cellStepX;
             const int y = at.firstCell.y + static_cast<int>(i) / columns * at.cellStepY;
-            const char32_t code = c.block->first + static_cast<char32_t>(i);
+            const char32_t code = c.first + static_cast<char32_t>(i);
             const PlacedFill glyphArea = {
                 {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(at.cellWidth),
                  static_cast<Uint16>(at.glyphHeight)},
                 c.shades[i]};
             // The code under every cell, its character drawn or not.
             cells.push_back(
-                labelStep(options, codeText(code), {x, y + at.glyphHeight}, at.cellWidth));
+                labelStep(options, itemText(c, code), {x, y + at.glyphHeight}, at.cellWidth));
+            if (options.names)
+                cells.push_back(labelStep(options, cellName(face, c, code),
+                                          {x, y + at.glyphHeight + codeHeight}, at.cellWidth));
             if (c.shades[i] != 0) {
                 frame.steps.push_back(fillStep(glyphArea));
                 continue;
@@ -224,9 +312,21 @@ int runGrid(const PreviewOptions& options) {
             // Centred in its cell, as the charts draw their glyphs; shaded as
             // undrawable where the library fails or draws nothing after all.
             DrawStep cell = renderedImageStep({}, {x, y}, {glyphArea.area, kUndrawableShade});
-            cell.renderWith = [face, &options, code](TTF_Font* own) {
-                return Rendered{renderAlone(own, face, options, code), ""};
-            };
+            if (c.rendered) {
+                const bool byIndex = c.byIndex;
+                cell.render = [&options, code, byIndex] {
+                    Rendered r;
+                    FaceRenderer* renderer = viewRenderer(options, r.why);
+                    if (renderer == nullptr) return r;
+                    const FT_UInt glyph = byIndex ? code : glyphIndexOf(*renderer, code);
+                    r.image = renderRun(*renderer, {RunGlyph{glyph, 0, 0}}, false, r.why);
+                    return r;
+                };
+            } else {
+                cell.renderWith = [face, &options, code](TTF_Font* own) {
+                    return Rendered{renderAlone(own, face, options, code), ""};
+                };
+            }
             cell.placing = Placing::CentredInCell;
             cell.cellWidth = at.cellWidth;
             cells.push_back(std::move(cell));
