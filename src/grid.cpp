@@ -254,13 +254,26 @@ int runGrid(const PreviewOptions& options) {
         size.heading = measureLabel(headingOf(c));
         size.columns = chartColumns(size.codes, c.cell.height + size.code.height + 1,
                                     captionHeight + size.heading.height + 3 * captionHeight);
+        sizes.push_back(size);
+    }
+    // Many blocks together (every plane's) may stand taller than SDL
+    // addresses where each alone does not: all are widened alike until they fit.
+    const auto widest = [&sizes] {
+        int most = 0;
+        for (const GridBlock& size : sizes) most = std::max(most, size.columns);
+        return most;
+    };
+    while (layoutGrid({}, sizes).height > kMaxFrameSide && widest() < 256)
+        for (GridBlock& size : sizes) size.columns = std::min(256, size.columns * 2);
+    for (size_t b = 0; b < sizes.size(); ++b) {
+        GridBlock& size = sizes[b];
+        const ChartBlock& c = charts[b];
         for (int column = 0; column < size.columns; ++column)
             size.columnHead = larger(size.columnHead, measureLabel(columnText(c, column)));
         for (int row = 0; row * size.columns < size.codes; ++row) {
             const unsigned first = c.first + static_cast<unsigned>(row * size.columns);
             size.rowHead = larger(size.rowHead, measureLabel(rowText(c, first, size.columns)));
         }
-        sizes.push_back(size);
     }
     // Room for the caption's line even where it could not be drawn.
     const std::string caption = viewCaption(options, names, layoutGrid({}, sizes).width);

@@ -163,20 +163,32 @@ void chooseAutoText(PreviewOptions& options) {
     bool started = false;
     // Without FreeType's map the text stays: the font's own failure comes next.
     if (openFreeTypeFace(options, started) != 0) return;
-    const std::vector<char32_t> provided = libraryCharacters(runResources().face);
+    FT_Face face = runResources().face;
+    // A view draws every plane; a preview what the library draws.
+    const bool everyPlane = isView(options.kind);
+    std::vector<char32_t> provided = libraryCharacters(face);
+    if (everyPlane) {
+        const std::vector<char32_t> above = charactersAboveBmp(face);
+        provided.insert(provided.end(), above.begin(), above.end());
+    }
     const std::vector<char32_t> text = sampleTextCharacters(options);
     if (missingCharacters(text, provided).empty()) return;
-    FT_Face face = runResources().face;
-    const std::vector<char32_t> own =
-        autoText(provided, [face](char32_t code) { return glyphHoldsInk(face, code); });
+    const std::vector<char32_t> own = autoText(provided, [face](char32_t code) {
+        if (code <= 0xFFFF) return glyphHoldsInk(face, code);
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        const bool ink = glyphHoldsInk(face, code);
+        selectLibraryMap(face);
+        return ink;
+    });
     if (own.empty()) {
-        if (!charactersAboveBmp(face).empty())
+        if (!everyPlane && !charactersAboveBmp(face).empty())
             report(
                 "-autotext: the face has no character below U+10000, which the font library "
                 "draws; the text is kept\n");
         return;
     }
-    // UTF-8 of characters up to U+FFFF: the 16-bit renderer draws it as it is.
+    // UTF-8: of characters up to U+FFFF the 16-bit renderer draws it as it
+    // is; a view draws those above with the renderer.
     static std::string chosen;
     chosen.clear();
     for (const char32_t code : own) chosen += utf8Of(code);

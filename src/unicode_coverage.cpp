@@ -97,7 +97,6 @@ std::vector<char32_t> autoText(const std::vector<char32_t>& provided,
         };
         std::vector<Ranked> ranked;
         for (const UnicodeBlock& b : unicodeBlocks()) {
-            if (b.first > 0xFFFF) break;
             if (isCompatibilityBlock(b) != compatibility) continue;
             const auto from = std::lower_bound(provided.begin(), provided.end(), b.first);
             const auto to = std::upper_bound(provided.begin(), provided.end(), b.last);
@@ -114,7 +113,7 @@ std::vector<char32_t> autoText(const std::vector<char32_t>& provided,
         }
     }
     // An icon font: its private-use characters.
-    return firstOf(provided, 0, 0xFFFF, [&](char32_t c) { return isPrivateUse(c) && hasInk(c); });
+    return firstOf(provided, 0, 0x10FFFF, [&](char32_t c) { return isPrivateUse(c) && hasInk(c); });
 }
 
 bool isAssigned(char32_t code) {

@@ -60,10 +60,10 @@ const UnicodeBlock* blockNamed(const char* name);
 std::vector<const UnicodeBlock*> blocksHolding(const char* words);
 
 // Whether code is a letter, a number or punctuation (general categories L, N
-// and P) up to U+FFFF.
+// and P).
 bool isTextCharacter(char32_t code);
 
-// Whether code is for private use (general category Co) up to U+FFFF.
+// Whether code is for private use (general category Co).
 bool isPrivateUse(char32_t code);
 
 // The presentation-form and compatibility blocks: other blocks' letters in
@@ -77,9 +77,9 @@ bool isCompatibilityBlock(const UnicodeBlock& block);
 // How many characters -autotext's text takes at most.
 constexpr size_t kAutoTextLength = 32;
 
-// The face's own text for -autotext, from provided (the codes up to U+FFFF the
-// library draws, sorted) and only of characters hasInk says have ink: Basic
-// Latin's A-Z and a-z where it has all 52, else the letters, numbers and
+// The face's own text for -autotext, from provided (the codes the run draws,
+// sorted: those up to U+FFFF the library draws, for a preview) and only of characters hasInk says
+// have ink: Basic Latin's A-Z and a-z where it has all 52, else the letters, numbers and
 // punctuation it has in the block where it has the most of them (the lower
 // block on a tie; the next where none of them has ink), the compatibility
 // blocks only where no other block has any, else its private-use characters;

@@ -383,18 +383,18 @@ TEST(FontInfo, PlanesToTheirLastCodeAndAFormat13MapAreRead) {
 }
 
 // U+1D538 and U+1F600, as UTF-8 and as surrogate pairs through -unicode: one
-// character each, missing from a face that lacks them, not drawable from one
-// that has them.
+// character each, missing from a face that lacks them, drawable (by the
+// views) from one that has them.
 TEST(FontInfo, TextAboveFfffIsCountedAsCharacters) {
     SKIP_IF_MISSING(missingInfoFonts());
     const std::string text = "A\xf0\x9d\x94\xb8\xf0\x9f\x98\x80\xf0\x9d\x94\xb8";
     struct Case {
         std::string encoding, font, missing, notDrawable;
     };
-    for (const Case& c : {Case{"-utf8", "sans", "none", "U+1D538 U+1F600"},
-                          Case{"-unicode", "sans", "none", "U+1D538 U+1F600"},
-                          Case{"-utf8", "otf", "U+1D538 U+1F600", "none"},
-                          Case{"-unicode", "otf", "U+1D538 U+1F600", "none"}}) {
+    for (const Case& c :
+         {Case{"-utf8", "sans", "none", "none"}, Case{"-unicode", "sans", "none", "none"},
+          Case{"-utf8", "otf", "U+1D538 U+1F600", "none"},
+          Case{"-unicode", "otf", "U+1D538 U+1F600", "none"}}) {
         SCOPED_TRACE(c.encoding + " " + c.font);
         ChildProcess::Options run =
             fontglanceRun({"-info", c.encoding, fontFile(c.font), "18", text}, "");

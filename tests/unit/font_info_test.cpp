@@ -58,6 +58,7 @@ class FontFacts : public ::testing::Test {
 
 TEST_F(FontFacts, EveryKeyInTheTablesOrderWithTheLibrariesValues) {
     options_.encoding = TextEncoding::Utf8;
+    options_.shape = true;  // and its key
     options_.textArg =
         "A\xe2\x82\xac\xf0\x9f\x98\x80\xe5\xad\x97";  // A, euro, an emoji, a CJK ideograph
     const std::vector<Fact> facts = factsOf(fontFactsText(font_, options_));
@@ -86,7 +87,8 @@ TEST_F(FontFacts, EveryKeyInTheTablesOrderWithTheLibrariesValues) {
     EXPECT_EQ(value("line skip"), std::to_string(TTF_FontLineSkip(font_)));
     EXPECT_EQ(value("text"), "4 characters");
     EXPECT_EQ(value("missing"), "U+5B57");
-    EXPECT_EQ(value("not drawable"), "U+1F600");
+    EXPECT_EQ(value("shaped").rfind("[A=0|Euro=1|", 0), 0u) << value("shaped");
+    EXPECT_EQ(value("not drawable"), "none");  // the views draw every plane
     EXPECT_EQ(value("block Basic Latin"), "95 of 128");
 }
 
