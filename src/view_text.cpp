@@ -5,6 +5,7 @@
 #include "sample_text.h"
 #include "shaping.h"
 #include "shutdown.h"
+#include "text_encoding.h"
 
 #include FT_MULTIPLE_MASTERS_H
 
@@ -50,19 +51,21 @@ std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
     for (const AxisSetting& s : settings) {
         const std::string tag = tagText(s.tag);
         if (axes.empty()) {
-            why = "Couldn't set " + tag + ": the face has no axes\n";
+            why = formatted("Couldn't set %s: the face has no axes\n", tag.c_str());
             return {};
         }
         size_t k = 0;
         while (k < axes.size() && axes[k].tag != s.tag) ++k;
         if (k == axes.size()) {
-            why = "Couldn't set " + tag + ": the face's axes are " + joinedTags(axes) + "\n";
+            why = formatted("Couldn't set %s: the face's axes are %s\n", tag.c_str(),
+                            joinedTags(axes).c_str());
             return {};
         }
         if (s.value < axes[k].minimum || s.value > axes[k].maximum) {
-            why = "Couldn't set " + tag + " to " + axisValueText(s.value) + ": the face's " + tag +
-                  " runs from " + axisValueText(axes[k].minimum) + " to " +
-                  axisValueText(axes[k].maximum) + "\n";
+            why = formatted("Couldn't set %s to %s: the face's %s runs from %s to %s\n",
+                            tag.c_str(), axisValueText(s.value).c_str(), tag.c_str(),
+                            axisValueText(axes[k].minimum).c_str(),
+                            axisValueText(axes[k].maximum).c_str());
             return {};
         }
         coordinates[k] = s.value;

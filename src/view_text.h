@@ -20,8 +20,8 @@ struct AxisRange {
 };
 
 // The design coordinates of every axis of the face for -var's settings, the
-// others at their defaults; none with the line that refuses them ("Couldn't
-// set wght to 1000: the face's wght runs from 100 to 900").
+// others at their defaults; none with the line that refuses them (a tag the
+// face lacks, a value beyond its axis, a face without axes).
 std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
                                       const std::vector<AxisSetting>& settings, std::string& why);
 

@@ -385,11 +385,13 @@ TEST(Documentation, ReadmesExamplesRunAsWritten) {
     for (const std::string& example : examples) {
         const std::regex fontPath("/usr/share/fonts/[^ ']+");
         for (std::sregex_iterator m(example.begin(), example.end(), fontPath), end; m != end; ++m) {
-            const std::string package = m->str().find("/wqy/") != std::string::npos
-                                            ? "fonts-wqy-microhei"
-                                            : "fonts-dejavu-core";
+            // A test font's own package, where the table names it.
+            bool known = false;
+            for (const TestFont& f : testFonts()) known = known || f.path == m->str();
+            const std::string lacking =
+                known ? missingFontFile(m->str()) : missingFile(m->str(), "fonts-dejavu-core");
             if (missing.find(m->str()) == std::string::npos)
-                missing = allMissing({missing, missingFile(m->str(), package)});
+                missing = allMissing({missing, lacking});
         }
     }
     SKIP_IF_MISSING(missing);

@@ -598,7 +598,8 @@ TEST(FontInfo, BitmapFontNamesWithC1AndBytesOutsideUtf8ShowAsQuestionMarks) {
 // The keys, in their order, as README and the man page list them.
 TEST(FontInfo, KeysAreTheDocumentedOnesInOrder) {
     SKIP_IF_MISSING(missingFonts({"collection"}));
-    const RunResult r = info({"-utf8", kCollection, "18", "A\xe2\x82\xac"});
+    // -shape adds its key: every key is printed.
+    const RunResult r = info({"-shape", "-utf8", kCollection, "18", "A\xe2\x82\xac"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> keys;
     for (const auto& [key, value] : factsOf(r.out)) {

@@ -75,7 +75,7 @@ fi
 expect "fontglance -outline 2 -" "${options//--help --version /}"
 expect "fontglance -o " "Shot.BMP fonts shot.png"
 expect "fontglance -o s" "shot.png"
-expect "fontglance -b -o x.png -i" "-i -index -info"
+expect "fontglance -b -o x.png -i" "-i -index -info -instances"
 expect "fontglance -o x.png " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
 expect "fontglance -dump -outline 1 " "-dash.ttf B.OTF a.ttf c.pcf.gz d.ttc e.pfb f.pfa fonts g.t1 h.pcf i.bdf j.woff l.otb"
