@@ -3,14 +3,19 @@
 // setting. The sample runs in the fast tier; the full pass (every character
 // below U+10000 of each font, every setting) in its own tier.
 #include "font_facts.h"
+#include "font_tools.h"
 #include "glyph_renderer.h"
+#include "image_files.h"
 #include "needs.h"
+#include "processes.h"
+#include "shaping.h"
 #include "test_fonts.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -376,6 +381,189 @@ TEST(RendererFull, Outlines) {
                  settingsOf({8, 18, 36}, {TTF_HINTING_NORMAL},
                             {0, TTF_STYLE_BOLD, TTF_STYLE_ITALIC, TTF_STYLE_UNDERLINE}, {1, 2}),
                  13});
+}
+
+}  // namespace
+
+// Beyond the library: shaped lines held to hb-view's drawing of them, and a
+// variable instance held to the library's drawing of fontTools' instance file.
+namespace {
+
+struct InkBox {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left when none
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+template <typename IsInk>
+InkBox inkBoxOf(int width, int height, IsInk isInk) {
+    InkBox box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (isInk(x, y)) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+std::vector<char32_t> codesOf(const std::string& utf8) {
+    std::vector<char32_t> codes;
+    for (const Uint16 u : unitsOf(utf8))
+        if (u != 0) codes.push_back(u);
+    return codes;
+}
+
+// A renderer of the font at size, unhinted, with its own FreeType.
+struct OwnRenderer {
+    FT_Library library = nullptr;
+    FaceRenderer renderer;
+    bool opened = false;
+    OwnRenderer(const std::string& path, int size, int hinting,
+                std::vector<FT_Fixed> coordinates = {}) {
+        FT_Init_FreeType(&library);
+        RenderLook look;
+        look.pointSize = size;
+        look.hinting = hinting;
+        look.foreground = {0, 0, 0, 0};
+        look.background = {255, 255, 255, 0};
+        look.coordinates = std::move(coordinates);
+        FT_Error error = 0;
+        opened = openRenderer(renderer, library, nullptr, 0, path.c_str(), 0, look, false, error);
+    }
+    ~OwnRenderer() {
+        closeRenderer(renderer);
+        FT_Done_FreeType(library);
+    }
+};
+
+// Each line's ink box stands within a pixel of hb-view's, both unhinted with
+// FreeType's font functions: Devanagari's conjuncts and reordered vowel
+// signs, Arabic joined right to left, Thai's marks, Latin's ligatures and kerning.
+TEST(RendererShaping, LinesStandWhereHbViewDrawsThem) {
+    SKIP_IF_MISSING(missingCommand("/usr/bin/hb-view", "libharfbuzz-bin"),
+                    missingFonts({"devanagari", "arabic", "thai", "sans"}));
+    struct Line {
+        const char* font;
+        const char* text;
+    };
+    const std::vector<Line> lines = {
+        {"devanagari",
+         "\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8\xe0\xa5\x8d\xe0\xa4\xa6\xe0\xa5\x80 "
+         "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xa4\xe0\xa5\x8d\xe0\xa4\xb0"
+         "\xe0\xa4\xbf\xe0\xa4\xaf"},
+        {"arabic",
+         "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8"
+         "\xa7\xd9\x84\xd9\x85"},
+        {"thai",
+         "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8"
+         "\x84\xe0\xb8\xa3\xe0\xb8\xb1\xe0\xb8\x9a"},
+        {"sans", "office affluent AVAWAY"},
+    };
+    TempDir dir;
+    for (const Line& line : lines) {
+        for (const int size : {18, 36}) {
+            SCOPED_TRACE(std::string(line.font) + " at " + std::to_string(size) + " px");
+            const std::string drawn = dir / "hb.png";
+            const RunResult r =
+                runCommand({"/usr/bin/env", "LC_ALL=C.UTF-8", "/usr/bin/hb-view", "--font-funcs=ft",
+                            "--font-size=" + std::to_string(size), "--margin=0", "-O", "png", "-o",
+                            drawn, fontFile(line.font), line.text});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const DecodedImage theirs = readPng(drawn);
+            ASSERT_TRUE(theirs.error.empty()) << theirs.error;
+            const InkBox hb = inkBoxOf(theirs.width, theirs.height, [&](int x, int y) {
+                return theirs.pixels[static_cast<size_t>(y) * theirs.width + x] != 0xFFFFFF;
+            });
+            OwnRenderer own(fontFile(line.font), size, TTF_HINTING_NONE);
+            ASSERT_TRUE(own.opened);
+            std::string why;
+            SDL_Surface* ours = renderRun(
+                own.renderer, shapedGlyphs(own.renderer, codesOf(line.text), nullptr), true, why);
+            ASSERT_NE(ours, nullptr) << why;
+            const InkBox box = inkBoxOf(ours->w, ours->h, [&](int x, int y) {
+                return static_cast<Uint8*>(ours->pixels)[y * ours->pitch + x] != 0;
+            });
+            SDL_FreeSurface(ours);
+            EXPECT_NEAR(box.width(), hb.width(), 1);
+            EXPECT_NEAR(box.height(), hb.height(), 1);
+        }
+    }
+}
+
+// wght 700 of Inter as the renderer draws it at the instance's coordinates,
+// against fontTools' instance file (no overlap flags, which FreeType does
+// not read) as the library draws it: hinted at 12 and 18 pt byte for byte,
+// at 8, 36 and 72 pt within one grey level (the instancer rounds the deltas
+// to font units, which hinting absorbs: measured, none apart at all).
+// Unhinted those 1/64-pixel differences stay, and may move a glyph's image
+// by a pixel: the same sizes, and at most 5% of the pixels more than one
+// grey level apart (measured 2.2% at 18 pt, 2.1% at 36).
+TEST(RendererInstances, AnInstanceIsTheInstancersFileAsTheLibraryDrawsIt) {
+    SKIP_IF_MISSING(whyNoFontTools(), missingFonts({"variable"}));
+    ASSERT_EQ(TTF_Init(), 0);
+    TempDir dir;
+    const std::string instance = dir / "bold.ttf";
+    const RunResult made =
+        runCommand({"/usr/bin/python3", "-m", "fontTools.varLib.instancer", fontFile("variable"),
+                    "wght=700", "slnt=0", "--no-overlap-flag", "-o", instance});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string words = "Hamburgefonstiv AVAST 0123";
+    struct Setting {
+        int size;
+        int hinting;
+        int tolerance;  // grey levels, or 255 where the share holds instead
+        double share;   // of the pixels more than one level apart
+    };
+    for (const Setting& s : std::vector<Setting>{{12, TTF_HINTING_NORMAL, 0, 0},
+                                                 {18, TTF_HINTING_NORMAL, 0, 0},
+                                                 {8, TTF_HINTING_NORMAL, 1, 0},
+                                                 {36, TTF_HINTING_NORMAL, 1, 0},
+                                                 {72, TTF_HINTING_NORMAL, 1, 0},
+                                                 {18, TTF_HINTING_NONE, 255, 0.05},
+                                                 {36, TTF_HINTING_NONE, 255, 0.05}}) {
+        SCOPED_TRACE(std::to_string(s.size) + " pt, hinting " + std::to_string(s.hinting));
+        TTF_Font* font = TTF_OpenFont(instance.c_str(), s.size);
+        ASSERT_NE(font, nullptr);
+        TTF_SetFontHinting(font, s.hinting);
+        OwnRenderer own(fontFile("variable"), s.size, s.hinting, {700 << 16, 0});
+        ASSERT_TRUE(own.opened);
+        std::vector<std::string> texts = {words};
+        for (const char c : words)
+            if (c != ' ') texts.emplace_back(1, c);
+        int worst = 0;
+        long differing = 0, pixels = 0;
+        for (const std::string& text : texts) {
+            SDL_Surface* theirs =
+                TTF_RenderUTF8_Shaded(font, text.c_str(), {0, 0, 0, 0}, {255, 255, 255, 0});
+            std::string why;
+            SDL_Surface* ours =
+                renderRun(own.renderer, glyphsOfCodes(own.renderer, codesOf(text)), false, why);
+            ASSERT_NE(theirs, nullptr);
+            ASSERT_NE(ours, nullptr) << why;
+            ASSERT_EQ(ours->w, theirs->w) << text;
+            ASSERT_EQ(ours->h, theirs->h) << text;
+            for (int y = 0; y < ours->h; ++y)
+                for (int x = 0; x < ours->w; ++x) {
+                    const int apart =
+                        std::abs(static_cast<Uint8*>(ours->pixels)[y * ours->pitch + x] -
+                                 static_cast<Uint8*>(theirs->pixels)[y * theirs->pitch + x]);
+                    worst = std::max(worst, apart);
+                    differing += apart > 1;
+                    ++pixels;
+                }
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(ours);
+        }
+        EXPECT_LE(worst, s.tolerance);
+        EXPECT_LE(static_cast<double>(differing), s.share * static_cast<double>(pixels));
+        std::printf(
+            "%d pt, hinting %d: at most %d grey levels apart, %ld of %ld pixels more than 1\n",
+            s.size, s.hinting, worst, differing, pixels);
+        TTF_CloseFont(font);
+    }
 }
 
 }  // namespace
