@@ -63,7 +63,8 @@ void placeGlyph(const FaceRenderer& r, const FT_Glyph_Metrics& m, GlyphImage& g)
         g.minx = floor26(m.horiBearingX);
         g.maxx = g.minx + ceil26(m.horiAdvance);
         g.maxy = floor26(m.horiBearingY);
-        g.miny = g.maxy - ceil26(face->size->metrics.height);
+        // The strike's height in pixels, taken for 26.6 as the library takes it.
+        g.miny = g.maxy - ceil26(r.height);
         g.yoffset = 0;
         g.advance = ceil26(m.horiAdvance);
     }
@@ -269,7 +270,9 @@ bool openRenderer(FaceRenderer& r, FT_Library library, const unsigned char* data
         if (face->num_fixed_sizes <= 0) return false;
         const FT_Bitmap_Size& s = face->available_sizes[strike];
         error =
-            FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(s.height), static_cast<FT_UInt>(s.width));
+            FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(s.width), static_cast<FT_UInt>(s.height));
+        // A colour bitmap font's strikes are chosen, not sized.
+        if (error != 0) error = FT_Select_Size(face, strike);
         if (error != 0) return false;
         r.ascent = s.height;
         r.descent = 0;

@@ -351,7 +351,7 @@ TEST(RendererSample, TheLibrarysWays) {
 }
 
 TEST(RendererSample, PlainTextAndGlyphsOfEachKindOfFont) {
-    for (const char* font : {"sans", "bytecode", "otf", "collection"})
+    for (const char* font : {"sans", "bytecode", "otf", "collection", "pcf", "type 1"})
         runPass({font, settingsOf({12, 36}, {TTF_HINTING_NORMAL}, {0}, {0}), 37});
 }
 
@@ -359,7 +359,8 @@ TEST(RendererSample, PlainTextAndGlyphsOfEachKindOfFont) {
 
 namespace {
 
-const std::vector<const char*> kFontKinds = {"sans", "bytecode", "otf", "collection"};
+const std::vector<const char*> kFontKinds = {"sans",       "bytecode", "otf",
+                                             "collection", "pcf",      "type 1"};
 const std::vector<int> kSizes = {8, 12, 18, 36, 72};
 const std::vector<int> kHintings = {TTF_HINTING_NORMAL, TTF_HINTING_LIGHT, TTF_HINTING_MONO,
                                     TTF_HINTING_NONE};
