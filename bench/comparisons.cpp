@@ -2,6 +2,7 @@
 
 #include "bench_fonts.h"
 #include "glyph_dump.h"
+#include "glyph_renderer.h"
 #include "options.h"
 
 #include <X11/keysym.h>
@@ -12,6 +13,81 @@
 #include <string>
 
 namespace {
+
+// The bodies of the renderer's rows: 2,000 glyphs from U+0100 on, 3,000 words.
+constexpr int kRendererGlyphs = 2000;
+constexpr const char* kWordsText[] = {"The", "quick", "brown",  "fox",    "jumped", "over",  "lazy",
+                                      "dog", "AVAST", "Tyrant", "office", "WAVE",   "Yo-yo", "To"};
+
+std::vector<char32_t> rendererCodes() {
+    std::vector<char32_t> codes;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&library);
+    if (FT_New_Face(library, fontPath().c_str(), 0, &face) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_Next_Char(face, 0xFF, &glyph);
+             glyph != 0 && codes.size() < kRendererGlyphs; c = FT_Get_Next_Char(face, c, &glyph))
+            if (c <= 0xFFFF) codes.push_back(static_cast<char32_t>(c));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return codes;
+}
+
+// A renderer of DejaVu Sans at 18 pt, shaded, with FreeType of its own.
+struct BenchRenderer {
+    FT_Library library = nullptr;
+    FaceRenderer renderer;
+    BenchRenderer() {
+        FT_Init_FreeType(&library);
+        FT_Error error = 0;
+        openRenderer(renderer, library, nullptr, 0, fontPath().c_str(), 0, RenderLook{}, false,
+                     error);
+    }
+    ~BenchRenderer() {
+        closeRenderer(renderer);
+        FT_Done_FreeType(library);
+    }
+};
+
+void rendererGlyphs() {
+    static const std::vector<char32_t> codes = rendererCodes();
+    BenchRenderer r;
+    std::string why;
+    for (const char32_t code : codes)
+        SDL_FreeSurface(renderGlyphAlone(r.renderer, glyphIndexOf(r.renderer, code), why));
+}
+
+void libraryGlyphs() {
+    static const std::vector<char32_t> codes = rendererCodes();
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont(fontPath().c_str(), 18);
+    for (const char32_t code : codes)
+        SDL_FreeSurface(TTF_RenderGlyph_Shaded(font, static_cast<Uint16>(code), {255, 255, 255, 0},
+                                               {0, 0, 0, 0}));
+    TTF_CloseFont(font);
+}
+
+void rendererWords() {
+    BenchRenderer r;
+    std::string why;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string word = kWordsText[i % std::size(kWordsText)];
+        SDL_FreeSurface(renderRun(
+            r.renderer, glyphsOfCodes(r.renderer, std::vector<char32_t>(word.begin(), word.end())),
+            false, why));
+    }
+}
+
+void libraryWords() {
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont(fontPath().c_str(), 18);
+    for (int i = 0; i < 3000; ++i)
+        SDL_FreeSurface(TTF_RenderUTF8_Shaded(font, kWordsText[i % std::size(kWordsText)],
+                                              {255, 255, 255, 0}, {0, 0, 0, 0}));
+    TTF_CloseFont(font);
+}
 
 const std::vector<std::pair<std::string, std::string>> kPreviewEnv = {{"SDL_VIDEODRIVER", "x11"},
                                                                       {"LC_ALL", "C.UTF-8"}};
@@ -163,6 +239,22 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                             .measuring({F::RunPeak})
                             .over(size == 5000 ? 1 : std::max(1, pairs / 10)));
     }
+    // The renderer against the library, in this process: every glyph of
+    // DejaVu Sans from U+0100 on alone (the library keeps one such glyph at a
+    // time, so each is made anew on both sides), then 3,000 words from warm
+    // caches (the library keeps Latin-1's glyphs, the renderer every glyph).
+    table.push_back(Comparison("glyphs alone, 2,000 of DejaVu Sans",
+                               inProcess("renderer", [] { rendererGlyphs(); }),
+                               inProcess("library", [] { libraryGlyphs(); }))
+                        .measuring({F::RunTime})
+                        .over(pairs * 2)
+                        .target(F::RunTime, 1.0));
+    table.push_back(Comparison("3,000 words, kerned",
+                               inProcess("renderer", [] { rendererWords(); }),
+                               inProcess("library", [] { libraryWords(); }))
+                        .measuring({F::RunTime})
+                        .over(pairs * 2)
+                        .target(F::RunTime, 1.2));
     // The preview as an image file: the same font, size and text; the others
     // draw the text alone, fontglance its whole 640x480 frame.
     const Program image = {"fontglance -o",

@@ -183,21 +183,8 @@ SDL_Surface* newImage(const FaceRenderer& r, int width, int height, std::string&
         return nullptr;
     }
     SDL_Palette* palette = image->format->palette;
-    const SDL_Color fg = r.look.foreground, bg = r.look.background;
-    if (r.look.solid) {
-        palette->colors[0].r = static_cast<Uint8>(255 - fg.r);
-        palette->colors[0].g = static_cast<Uint8>(255 - fg.g);
-        palette->colors[0].b = static_cast<Uint8>(255 - fg.b);
-        palette->colors[1] = fg;
-        SDL_SetColorKey(image, SDL_SRCCOLORKEY, 0);
-    } else {
-        const int rd = fg.r - bg.r, gd = fg.g - bg.g, bd = fg.b - bg.b;
-        for (int i = 0; i < kGreys; ++i) {
-            palette->colors[i].r = static_cast<Uint8>(bg.r + (i * rd) / (kGreys - 1));
-            palette->colors[i].g = static_cast<Uint8>(bg.g + (i * gd) / (kGreys - 1));
-            palette->colors[i].b = static_cast<Uint8>(bg.b + (i * bd) / (kGreys - 1));
-        }
-    }
+    std::memcpy(palette->colors, r.palette, (r.look.solid ? 2 : kGreys) * sizeof(SDL_Color));
+    if (r.look.solid) SDL_SetColorKey(image, SDL_SRCCOLORKEY, 0);
     return image;
 }
 
@@ -283,6 +270,20 @@ bool openRenderer(FaceRenderer& r, FT_Library library, const unsigned char* data
     }
     r.underlineHeight = std::max(1, r.underlineHeight);
     r.overhang = face->size->metrics.y_ppem / 10;
+    // The library's palettes: solid's two entries (the foreground's inverse,
+    // then it), or shaded's 256 from the background to the foreground.
+    const SDL_Color fg = look.foreground, bg = look.background;
+    if (look.solid) {
+        r.palette[0] = {static_cast<Uint8>(255 - fg.r), static_cast<Uint8>(255 - fg.g),
+                        static_cast<Uint8>(255 - fg.b), 0};
+        r.palette[1] = fg;
+    } else {
+        const int rd = fg.r - bg.r, gd = fg.g - bg.g, bd = fg.b - bg.b;
+        for (int i = 0; i < kGreys; ++i)
+            r.palette[i] = {static_cast<Uint8>(bg.r + (i * rd) / (kGreys - 1)),
+                            static_cast<Uint8>(bg.g + (i * gd) / (kGreys - 1)),
+                            static_cast<Uint8>(bg.b + (i * bd) / (kGreys - 1)), 0};
+    }
     r.italics = 0.207f * static_cast<float>(r.height);
     if (look.outline > 0) {
         if (FT_Stroker_New(library, &r.stroker) != 0) r.stroker = nullptr;
@@ -407,19 +408,18 @@ SDL_Surface* renderRun(FaceRenderer& r, const std::vector<RunGlyph>& run, bool p
         const GlyphImage& g = rendererGlyph(r, run[i].index, r.look.solid);
         int columns = g.width;
         if (r.look.outline == 0) columns = std::min(columns, g.maxx - g.minx);
+        const int left = xstart + l.x[i] + g.minx;
+        // The library writes past a row's ends into the next; kept to the image.
+        const int from = std::max(0, -left), to = std::min(columns, image->w - left);
         for (int row = 0; row < g.rows; ++row) {
             const int y = row + l.top[i];
             if (y < 0 || y >= image->h) continue;
             const Uint8* src = g.pixels.data() + static_cast<size_t>(row) * g.pitch;
-            for (int col = 0; col < columns; ++col) {
-                const int x = xstart + l.x[i] + g.minx + col;
-                // The library writes past a row's end into the next; kept to the image.
-                if (x < 0 || x >= image->w) {
-                    if (strays != nullptr && src[col] != 0) strays->push_back({y, x});
-                    continue;
-                }
-                pixels[y * image->pitch + x] |= src[col];
-            }
+            Uint8* dst = pixels + static_cast<ptrdiff_t>(y) * image->pitch + left;
+            for (int col = from; col < to; ++col) dst[col] |= src[col];
+            if (strays == nullptr) continue;
+            for (int col = 0; col < columns; ++col)
+                if ((col < from || col >= to) && src[col] != 0) strays->push_back({y, left + col});
         }
     }
     drawLines(r, image, 0);

@@ -50,6 +50,7 @@ struct FaceRenderer {
     int ascent = 0, descent = 0, height = 0, lineSkip = 0;
     int underlineOffset = 0, underlineHeight = 0, overhang = 0;
     float italics = 0;
+    SDL_Color palette[256] = {};  // every image's, as the library fills it
     // Glyph images by index and whether solid, and their bytes: emptied
     // when a new one would take them past kRendererCacheBytes.
     std::unordered_map<std::uint64_t, GlyphImage> cache;
