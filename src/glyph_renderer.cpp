@@ -68,8 +68,8 @@ void placeGlyph(const FaceRenderer& r, const FT_Glyph_Metrics& m, GlyphImage& g)
         g.yoffset = 0;
         g.advance = ceil26(m.horiAdvance);
     }
-    if (r.look.style & TTF_STYLE_BOLD) g.maxx += r.overhang;
-    if (r.look.style & TTF_STYLE_ITALIC) g.maxx += static_cast<int>(std::ceil(r.italics));
+    if (r.synthesized & TTF_STYLE_BOLD) g.maxx += r.overhang;
+    if (r.synthesized & TTF_STYLE_ITALIC) g.maxx += static_cast<int>(std::ceil(r.italics));
 }
 
 // bitmap into g's pixels: grey as it is, mono as 0/1 (solid) or 0/255, a
@@ -150,7 +150,7 @@ bool makeGlyph(FaceRenderer& r, FT_UInt index, bool solid, GlyphImage& g) {
     const double rows = slot->metrics.height / 64.0 + 2.0 * r.look.outline + 2;
     if (columns * rows > kMaxGlyphPixels) return false;
     placeGlyph(r, slot->metrics, g);
-    if ((r.look.style & TTF_STYLE_ITALIC) && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if ((r.synthesized & TTF_STYLE_ITALIC) && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Matrix shear = {1 << 16, static_cast<FT_Fixed>(0.207f * (1 << 16)), 0, 1 << 16};
         FT_Outline_Transform(&slot->outline, &shear);
     }
@@ -170,8 +170,8 @@ bool makeGlyph(FaceRenderer& r, FT_UInt index, bool solid, GlyphImage& g) {
         copyBitmap(slot->bitmap, solid, g);
     }
     // The shear leans the glyph past its bitmap's width; the library adds the columns.
-    if (r.look.style & TTF_STYLE_ITALIC) widen(g, static_cast<int>(std::ceil(r.italics)));
-    if (r.look.style & TTF_STYLE_BOLD) embolden(r, g, solid);
+    if (r.synthesized & TTF_STYLE_ITALIC) widen(g, static_cast<int>(std::ceil(r.italics)));
+    if (r.synthesized & TTF_STYLE_BOLD) embolden(r, g, solid);
     g.loaded = true;
     return true;
 }
@@ -242,6 +242,10 @@ bool openRenderer(FaceRenderer& r, FT_Library library, const unsigned char* data
         if (error != 0) return false;
     }
     r.colour = colour && FT_HAS_COLOR(face);
+    // The library makes bold and italics only of a face that is not so already.
+    r.synthesized = look.style;
+    if (face->style_flags & FT_STYLE_FLAG_BOLD) r.synthesized &= ~TTF_STYLE_BOLD;
+    if (face->style_flags & FT_STYLE_FLAG_ITALIC) r.synthesized &= ~TTF_STYLE_ITALIC;
     if (FT_IS_SCALABLE(face)) {
         error = FT_Set_Char_Size(face, 0, look.pointSize * 64, 0, 0);
         if (error != 0) return false;
@@ -269,7 +273,8 @@ bool openRenderer(FaceRenderer& r, FT_Library library, const unsigned char* data
         r.underlineHeight = floor26(face->underline_thickness);
     }
     r.underlineHeight = std::max(1, r.underlineHeight);
-    r.overhang = face->size->metrics.y_ppem / 10;
+    // Bold's overhang, a tenth of the size; the library gives a bitmap face none.
+    r.overhang = FT_IS_SCALABLE(face) ? face->size->metrics.y_ppem / 10 : 0;
     // The library's palettes: solid's two entries (the foreground's inverse,
     // then it), or shaded's 256 from the background to the foreground.
     const SDL_Color fg = look.foreground, bg = look.background;
@@ -359,7 +364,7 @@ bool layOut(FaceRenderer& r, const std::vector<RunGlyph>& run, bool positioned, 
         const int left = x + g.minx;
         if (first || left < l.minx) l.minx = std::min(0, left);
         // Bold's overhang moves the pen on before each glyph's right end.
-        if (!positioned && (r.look.style & TTF_STYLE_BOLD)) x += r.overhang;
+        if (!positioned && (r.synthesized & TTF_STYLE_BOLD)) x += r.overhang;
         l.maxx = std::max(l.maxx, x + std::max(g.advance, g.maxx));
         l.miny = std::min(l.miny, g.miny + dy);
         l.maxy = std::max(l.maxy, g.maxy + dy);
@@ -433,11 +438,13 @@ SDL_Surface* renderGlyphAlone(FaceRenderer& r, FT_UInt index, std::string& why) 
         return nullptr;
     }
     const int width = g.width;
-    SDL_Surface* image = newImage(r, width, rowsWithLines(r, g.rows, g.yoffset), why);
+    // The glyph's top as its box has it (a bitmap face's images stand at row 0).
+    const int top = r.ascent - g.maxy;
+    SDL_Surface* image = newImage(r, width, rowsWithLines(r, g.rows, top), why);
     if (image == nullptr) return nullptr;
     for (int row = 0; row < g.rows; ++row)
         std::memcpy(static_cast<Uint8*>(image->pixels) + row * image->pitch,
                     g.pixels.data() + static_cast<size_t>(row) * g.pitch, width);
-    drawLines(r, image, g.yoffset);
+    drawLines(r, image, top);
     return image;
 }

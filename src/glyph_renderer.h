@@ -43,6 +43,7 @@ struct FaceRenderer {
     FT_Face face = nullptr;  // the renderer's own; closed by closeRenderer
     FT_Stroker stroker = nullptr;
     RenderLook look;
+    int synthesized = 0;  // the bold and italics made, of look's (not the face's own)
     int instance = 0;     // the named instance opened, for its user's own bookkeeping
     int libraryMap = -1;  // the map the library selects, and the face's full one
     int fullMap = -1;

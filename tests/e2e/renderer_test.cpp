@@ -230,6 +230,9 @@ void runPass(const Pass& pass) {
         ASSERT_TRUE(c.opened()) << describe(pass.font, s);
         for (size_t i = 0; i < codes.size(); i += pass.stride) {
             const Uint16 code = static_cast<Uint16>(codes[i]);
+            // U+0000 ends the text before it begins: nothing to draw (and the
+            // library leaks on the empty text's refusal).
+            if (code == 0) continue;
             const std::vector<Uint16> alone = {code, 0};
             const std::string text = c.text(alone, tally);
             ASSERT_EQ(text, "") << describe(pass.font, s) << ", " << codesText(alone) << "alone";
@@ -325,6 +328,24 @@ const std::vector<Quirk> kQuirks = {
      "/",
      false,
      true},
+    {"a bold face is not emboldened again",
+     "serif bold",
+     {18, TTF_HINTING_NORMAL, TTF_STYLE_BOLD, 0, false},
+     "AVAST",
+     false,
+     false},
+    {"a bitmap face has no bold overhang",
+     "pcf",
+     {8, TTF_HINTING_NORMAL, TTF_STYLE_BOLD, 0, false},
+     "AV",
+     false,
+     false},
+    {"a bitmap glyph's lines stand from its box's top",
+     "pcf",
+     {8, TTF_HINTING_NORMAL, TTF_STYLE_UNDERLINE, 0, false},
+     "A",
+     true,
+     false},
     {"mono hinting renders anti-aliased",
      "sans",
      {18, TTF_HINTING_MONO, 0, 0, false},
@@ -359,8 +380,9 @@ TEST(RendererSample, PlainTextAndGlyphsOfEachKindOfFont) {
 
 namespace {
 
-const std::vector<const char*> kFontKinds = {"sans",       "bytecode", "otf",
-                                             "collection", "pcf",      "type 1"};
+// Each kind of font the library opens; a bold face, which the library does not embolden again.
+const std::vector<const char*> kFontKinds = {"sans", "bytecode", "otf",       "collection",
+                                             "pcf",  "type 1",   "serif bold"};
 const std::vector<int> kSizes = {8, 12, 18, 36, 72};
 const std::vector<int> kHintings = {TTF_HINTING_NORMAL, TTF_HINTING_LIGHT, TTF_HINTING_MONO,
                                     TTF_HINTING_NONE};
