@@ -41,14 +41,26 @@ _fontglance()
 
     # Options end at the font path, or at -- before it; after the font come the
     # size and the text.
-    local i font_next=""
+    local i font_next="" named=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             --) ((i + 1 == cword)) || return; font_next=yes ;;
-            -*) [[ -n ${value_of[${words[i]}]+set} ]] && ((i++)) ;;
+            -*) [[ ${words[i]} == -font ]] && named=yes
+                [[ -n ${value_of[${words[i]}]+set} ]] && ((i++)) ;;
             *) return ;;
         esac
     done
+
+    if [[ -z $font_next && $prev == -font ]]; then
+        # The installed families, as fontconfig lists them, one word each.
+        local IFS=$'\n' family
+        local -a families=()
+        while IFS= read -r family; do
+            [[ $family == "$cur"* ]] && families+=("$(printf '%q' "$family")")
+        done < <(fc-list --format '%{family[0]}\n' 2>/dev/null | sort -u)
+        COMPREPLY=("${families[@]}")
+        return
+    fi
 
     if [[ -z $font_next && -n ${value_of[$prev]+set} ]]; then
         # A value named as files of some endings ("<file>.png|.bmp") is such a
@@ -71,6 +83,9 @@ _fontglance()
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
         return
     fi
+
+    # -font stands in the font file's place: the size comes next.
+    [[ -n $named ]] && return
 
     # The formats the font library opens as fonts (not .afm: metrics only).
     _filedir '@(ttf|otf|ttc|otc|otb|pfb|pfa|t1|pcf|pcf.gz|bdf|bdf.gz|woff|woff2|pfr|fnt|fon|dfont)'

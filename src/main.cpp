@@ -1,6 +1,7 @@
 #include "display.h"
 #include "font.h"
 #include "font_info.h"
+#include "font_names.h"
 #include "frame.h"
 #include "glyph_dump.h"
 #include "grid.h"
@@ -58,8 +59,9 @@ int main(int argc, char** argv) {
         return kStatusRejected;
     }
     catchInterruptions();
-    startLibraries(drawsInWindow(*options));
     PreviewOptions run = *options;
+    resolveFontPattern(run);
+    startLibraries(drawsInWindow(run));
     if (run.autoText) chooseAutoText(run);
     switch (run.kind) {
         case RunKind::Waterfall: shutdownAndExit(runWaterfall(run));

@@ -166,7 +166,8 @@ enum class Action {
     Script,
     Var,
     Instances,
-    Names
+    Names,
+    Font
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
@@ -230,6 +231,10 @@ const OptionRow kOptionTable[] = {
      Usage::ListOnly},
     {"-names", Action::Names, 0, nullptr, "with -grid: each cell's glyph name under its code",
      Usage::ListOnly},
+    {"-font", Action::Font, 0, "<pattern>",
+     "the font as fontconfig names it ('DejaVu Serif', monospace, 'Inter:weight=200'), in the "
+     "font file's place: the point size follows the options",
+     Usage::OwnForm, "<pattern> [options] [ptsize] [text]"},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,
@@ -309,6 +314,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
         case Action::Var: return value != nullptr && readAxisSettings(value, o.axes) ? 2 : 0;
         case Action::Instances: o.instances = true; return 1;
         case Action::Names: o.names = true; return 1;
+        case Action::Font: return value != nullptr ? (o.fontPattern = value, 2) : 0;
     }
     return 0;
 }
@@ -454,10 +460,17 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                                     meant.c_str()));
         }
     }
-    if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
-    options.fontPath = argv[i];
-    if (i + 1 < argc) options.sizeArg = argv[i + 1];
-    if (i + 2 < argc) options.textArg = argv[i + 2];
+    // -font names the face itself.
+    if (options.fontPattern != nullptr && options.faceNumber != nullptr)
+        return reject("Couldn't read the command line: -index cannot go with -font\n");
+    // -font takes the font argument's place: the size and the text follow.
+    const int first = options.fontPattern != nullptr ? i - 1 : i;
+    if (options.fontPattern == nullptr) {
+        if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
+        options.fontPath = argv[i];
+    }
+    if (first + 1 < argc) options.sizeArg = argv[first + 1];
+    if (first + 2 < argc) options.textArg = argv[first + 2];
     // A grid names codes, not a text.
     if (options.kind == RunKind::Grid && options.textArg != nullptr)
         return reject("Couldn't read the command line: -grid takes no text\n");

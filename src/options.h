@@ -57,7 +57,8 @@ struct PreviewOptions {
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
-    const char* fontPath = nullptr;
+    const char* fontPath = nullptr;     // the file, or -font's match once resolved
+    const char* fontPattern = nullptr;  // -font's pattern; null when absent
     const char* sizeArg = nullptr;      // null when absent
     const char* textArg = nullptr;      // null when absent
     int pointSize = kDefaultPointSize;  // sizeArg as pointSizeFor reads it, once

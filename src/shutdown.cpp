@@ -95,10 +95,9 @@ void shutdownAndExit(int status) {
     if (r.labelFont != nullptr) TTF_CloseFont(r.labelFont);
     if (r.faceLabelFont != nullptr) TTF_CloseFont(r.faceLabelFont);
     if (r.interfaceMatch != nullptr) FcPatternDestroy(r.interfaceMatch);
-    if (r.fontconfig != nullptr) {
-        FcConfigDestroy(r.fontconfig);
-        FcFini();
-    }
+    if (r.fontconfigForName != nullptr) FcConfigDestroy(r.fontconfigForName);
+    if (r.fontconfig != nullptr) FcConfigDestroy(r.fontconfig);
+    if (r.fontconfig != nullptr || r.fontconfigUsed) FcFini();
     closeRenderer(r.viewRenderer);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);

@@ -34,12 +34,14 @@ struct RunResources {
     TTF_Font* labelFont = nullptr;           // a view's lettering in the interface font
     TTF_Font* faceLabelFont =
         nullptr;  // and in the face, where the interface font lacks a character
-    struct _FcConfig* fontconfig = nullptr;       // fontconfig's configuration, and its match
-    struct _FcPattern* interfaceMatch = nullptr;  // for the interface font
-    SDL_Surface* stamp = nullptr;                 // the screen is SDL's and is never freed here
-    SDL_Surface* frame = nullptr;                 // -o's image of the first frame
-    std::vector<SDL_Surface*> viewImages;         // an image of a frame while it is drawn
-    struct _XDisplay* windowWatch = nullptr;      // the preview's own X connection, if any
+    struct _FcConfig* fontconfig = nullptr;         // fontconfig's configuration, and its match
+    struct _FcPattern* interfaceMatch = nullptr;    // for the interface font
+    struct _FcConfig* fontconfigForName = nullptr;  // -font's look-up, while it looks
+    bool fontconfigUsed = false;                    // fontconfig started, to be ended
+    SDL_Surface* stamp = nullptr;                   // the screen is SDL's and is never freed here
+    SDL_Surface* frame = nullptr;                   // -o's image of the first frame
+    std::vector<SDL_Surface*> viewImages;           // an image of a frame while it is drawn
+    struct _XDisplay* windowWatch = nullptr;        // the preview's own X connection, if any
     bool videoWaitsOnDeadWindow = false;  // SDL 2's video shutdown would wait for the lost window
 };
 

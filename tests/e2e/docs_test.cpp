@@ -393,6 +393,14 @@ TEST(Documentation, ReadmesExamplesRunAsWritten) {
             if (missing.find(m->str()) == std::string::npos)
                 missing = allMissing({missing, lacking});
         }
+        // A font named for fontconfig: the family fontconfig knows.
+        const std::regex named("-font '([^']+)'|-font ([^ ']+)");
+        for (std::sregex_iterator m(example.begin(), example.end(), named), end; m != end; ++m) {
+            const std::string family = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+            const RunResult known = runCommand({"/usr/bin/fc-list", family, "family"});
+            if (known.out.empty() && missing.find(family) == std::string::npos)
+                missing = allMissing({missing, "the family " + family + " (fc-list knows it not)"});
+        }
     }
     SKIP_IF_MISSING(missing);
     const std::string bin = std::filesystem::path(FONTGLANCE_BIN).parent_path().string();
@@ -509,7 +517,11 @@ TEST(Completion, OffersTheOptionTable) {
         SCOPED_TRACE(::testing::PrintToString(lines[i]));
         const bool awaitsValue = lines[i].size() == 2 && lines[i][1].empty() &&
                                  optionSpecs()[(i - 1) / 2].valueName != nullptr;
-        if (awaitsValue) {
+        const bool families = std::string(optionSpecs()[(i - 1) / 2].name) == "-font";
+        if (awaitsValue && families) {
+            // The installed families, where fontconfig lists them (the script test has them).
+            EXPECT_EQ(offers[i].empty(), !missingCommand("/usr/bin/fc-list", "fontconfig").empty());
+        } else if (awaitsValue) {
             EXPECT_EQ(offers[i], "");
         } else if (lines[i].back() == "-") {
             EXPECT_EQ(offers[i], sortedLine(names));

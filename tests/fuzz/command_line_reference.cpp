@@ -158,6 +158,10 @@ Reference referenceParse(int argc, char** argv) {
             if (value == nullptr || !std::regex_match(value, script)) return r;
             r.o.script = value;
             used = 2;
+        } else if (a == "-font") {
+            if (value == nullptr) return r;
+            r.o.fontPattern = value;
+            used = 2;
         } else if (a == "-var") {
             if (value == nullptr || !readReferenceAxes(value, r.o.axes)) return r;
             used = 2;
@@ -260,16 +264,19 @@ Reference referenceParse(int argc, char** argv) {
         }
         if (found == nullptr) return r;
     }
-    if (i >= argc) return r;
+    // -font names the face and stands in the font's place.
+    if (r.o.fontPattern != nullptr && r.o.faceNumber != nullptr) return r;
+    if (r.o.fontPattern == nullptr && i >= argc) return r;
     r.accepted = true;
     r.o.kind = r.dump        ? RunKind::Dump
                : r.info      ? RunKind::Info
                : r.waterfall ? RunKind::Waterfall
                : grid        ? RunKind::Grid
                              : RunKind::Preview;
-    r.o.fontPath = argv[i];
-    r.o.sizeArg = i + 1 < argc ? argv[i + 1] : nullptr;
-    r.o.textArg = i + 2 < argc ? argv[i + 2] : nullptr;
+    const int size = r.o.fontPattern != nullptr ? i : i + 1;
+    if (r.o.fontPattern == nullptr) r.o.fontPath = argv[i];
+    r.o.sizeArg = size < argc ? argv[size] : nullptr;
+    r.o.textArg = size + 1 < argc ? argv[size + 1] : nullptr;
     if (r.o.gridBlock != nullptr && r.o.textArg != nullptr) r.accepted = false;
     return r;
 }
@@ -312,7 +319,8 @@ void checkParse(int argc, char** argv) {
     // The strings point into the vector itself, in order.
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
           o.textArg == want.o.textArg);
-    CHECK(o.fontPath[0] != '-' || want.endOfOptions);
+    CHECK(o.fontPattern == want.o.fontPattern);
+    CHECK(o.fontPath == nullptr || o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.kind == want.o.kind);
     CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
     CHECK(o.outputPath == want.o.outputPath && o.outputFormat == want.o.outputFormat);
@@ -391,9 +399,12 @@ std::string optionUnknownToReference() {
         argv.push_back(nullptr);
         if (!referenceParse(static_cast<int>(args.size()), argv.data()).accepted) return spec.name;
         if (spec.valueName != nullptr) {
-            argv[args.size() - 2] = argv[args.size() - 1];  // the value missing
+            // The value missing; -font, which stands in the font's place, last.
+            const bool last = std::string(spec.name) == "-font";
+            argv[args.size() - 2] = last ? nullptr : argv[args.size() - 1];
             argv[args.size() - 1] = nullptr;
-            if (referenceParse(static_cast<int>(args.size()) - 1, argv.data()).accepted)
+            const int count = static_cast<int>(args.size()) - (last ? 2 : 1);
+            if (referenceParse(count, argv.data()).accepted)
                 return std::string(spec.name) + " (without its value)";
         }
     }

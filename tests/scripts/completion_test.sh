@@ -89,5 +89,14 @@ expect "fontglance a.ttf " ""
 expect "fontglance -b a.ttf 12 " ""
 expect "fontglance -b a.ttf -" ""
 
+# -font offers the installed families fontconfig lists, then no font file.
+if command -v fc-list >/dev/null; then
+    families=$(fc-list --format '%{family[0]}\n' | sort -u | grep '^DejaVu' |
+        while IFS= read -r f; do printf '%q\n' "$f"; done | sort | tr '\n' ' ' | sed 's/ $//')
+    [ -n "$families" ] && expect "fontglance -font DejaVu" "$families"
+    expect "fontglance -font monospace " ""
+    expect "fontglance -b -font monospace -- " ""
+fi
+
 [ "$failures" -eq 0 ] && echo "completion_test: all passed"
 exit $((failures > 0))

@@ -2,6 +2,7 @@
 // to the library; a face index the library would read as a named instance
 // never reaching it; which runs look at their outline's strokes first.
 #include "font.h"
+#include "font_names.h"
 
 #include "shutdown.h"
 
@@ -98,3 +99,27 @@ TEST(StrokeCheck, OnlyShadedOutlinedPreviewsLookAtTheirStrokes) {
 }
 
 }  // namespace
+
+// -font's refusal: a match answers the family asked for, an alias bound
+// strongly to it, or a generic name; families compared as fontconfig does.
+TEST(FontNames, AMatchAnswersItsFamilyAnAliasOrAGenericName) {
+    struct Case {
+        std::string family;
+        std::vector<std::string> match, strong;
+        bool answers;
+    };
+    const std::vector<Case> cases = {
+        {"DejaVu Serif", {"DejaVu Serif"}, {"DejaVu Serif"}, true},
+        {"dejavuserif", {"DejaVu Serif"}, {}, true},
+        {"Arial", {"Liberation Sans", "Arimo"}, {"Arial", "Liberation Sans"}, true},
+        {"Arial", {"DejaVu Sans"}, {"Arial"}, false},  // a weak fallback
+        {"Foo", {"Noto Sans"}, {"Foo"}, false},
+        {"monospace", {"DejaVu Sans Mono"}, {"monospace"}, true},
+        {"Sans-Serif", {"Noto Sans"}, {}, true},
+        {"", {"Noto Sans Devanagari"}, {}, true},  // :lang=hi asks for no family
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(matchAnswers(c.family, c.match, c.strong), c.answers);
+    }
+}

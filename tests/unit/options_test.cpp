@@ -272,6 +272,10 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
          "-grid wants a block name, U+XXXX, all or glyphs, not \"box\" (Box Drawing?)"},
         {{"-grid", "U+12", "f.ttf"},
          "-grid wants a block name, U+XXXX, all or glyphs, not \"U+12\""},
+        // -font names the face itself
+        {{"-font", "DejaVu Sans", "-index", "1"}, "-index cannot go with -font"},
+        {{"-index", "1", "-font", "DejaVu Sans", "24"}, "-index cannot go with -font"},
+        {{"-font"}, "-font takes a value (<pattern>)"},
         // the drawing options where they fit
         {{"-shape", "f.ttf"}, "-shape goes only with -waterfall or -info"},
         {{"-shape", "-grid", "all", "f.ttf"}, "-shape goes only with -waterfall or -info"},
@@ -396,7 +400,9 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         args.push_back("f.ttf");
         EXPECT_TRUE(parse(args).has_value());
         if (spec.valueName != nullptr) {
+            // The value missing; -font, which stands in the font's place, last.
             args.erase(args.end() - 2);
+            if (std::string(spec.name) == "-font") args.pop_back();
             EXPECT_FALSE(parse(args).has_value());
         }
         const std::regex word(
