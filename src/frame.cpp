@@ -73,8 +73,10 @@ namespace {
 // each of thousands of them, which took most of a large grid's time.
 class FramePalette {
   public:
-    explicit FramePalette(const PreviewOptions& options)
-        : palette_(buildGradientPalette(options.foreground, options.background)) {}
+    FramePalette(const PreviewOptions& options, const Frame& frame)
+        : palette_(buildGradientPalette(options.foreground, options.background)) {
+        if (frame.ownEntry >= 0 && frame.ownEntry < 256) palette_[frame.ownEntry] = frame.ownColour;
+    }
 
     // image's pixels in the frame's entries, and the frame's palette; an
     // image with a colour key (a solid one) keeps its own.
@@ -340,7 +342,15 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
     SDL_Surface* target = nullptr;
     SDL_Surface* screen = nullptr;  // the window, where the frame is drawn apart from it
     std::optional<FramePalette> palette;
-    if (frame.view) palette.emplace(options);
+    if (frame.view) palette.emplace(options, frame);
+    // The frame's palette, its own colour in place.
+    const auto loadFramePalette = [&frame, &options](SDL_Surface* surface) {
+        loadPalette(options, surface);
+        if (frame.ownEntry >= 0 && frame.ownEntry < 256) {
+            SDL_Color own = frame.ownColour;
+            SDL_SetColors(surface, &own, frame.ownEntry, 1);
+        }
+    };
     std::optional<RenderAhead> ahead;
     for (const DrawStep& step : frame.steps) {
         switch (step.kind) {
@@ -352,7 +362,7 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
                 // be scrolled over.
                 if (window && (target->w < frame.width || target->h < frame.height)) {
                     screen = target;
-                    loadPalette(options, screen);
+                    loadFramePalette(screen);
                     target = SDL_CreateRGBSurface(SDL_SWSURFACE, frame.width, frame.height, 8, 0, 0,
                                                   0, 0);
                     if (target == nullptr)
@@ -360,7 +370,7 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
                     runResources().frame = target;
                 }
                 break;
-            case DrawStep::Kind::Palette: loadPalette(options, target); break;
+            case DrawStep::Kind::Palette: loadFramePalette(target); break;
             case DrawStep::Kind::Background: fillBackground(options, target); break;
             case DrawStep::Kind::Fill: {
                 SDL_Rect area = step.fill.area;

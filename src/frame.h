@@ -82,6 +82,10 @@ struct Frame {
     // without two or more, ownFont renders them as their steps come.
     std::vector<TTF_Font*> workerFonts;
     TTF_Font* ownFont = nullptr;
+    // A view's palette entry of a colour of its own (a comparison's
+    // differing pixels) in place of the gradient's; none where negative.
+    int ownEntry = -1;
+    SDL_Color ownColour = {0, 0, 0, 0};
 };
 
 // Ends the run with status 2 when SDL cannot address a frame of width x

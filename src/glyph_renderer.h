@@ -44,7 +44,10 @@ struct FaceRenderer {
     FT_Stroker stroker = nullptr;
     RenderLook look;
     int synthesized = 0;  // the bold and italics made, of look's (not the face's own)
-    int instance = 0;     // the named instance opened, for its user's own bookkeeping
+    // What its user opened it for, its own bookkeeping: the named instance, file and face.
+    int instance = 0;
+    std::string path;
+    long index = 0;
     int libraryMap = -1;  // the map the library selects, and the face's full one
     int fullMap = -1;
     bool colour = false;  // colour bitmaps drawn by their alpha

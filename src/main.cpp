@@ -1,3 +1,4 @@
+#include "compare.h"
 #include "display.h"
 #include "font.h"
 #include "font_info.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     switch (run.kind) {
         case RunKind::Waterfall: shutdownAndExit(runWaterfall(run));
         case RunKind::Grid: shutdownAndExit(runGrid(run));
+        case RunKind::Compare: shutdownAndExit(runCompare(run));
         case RunKind::Info: readFontFile(run.fontPath); break;
         case RunKind::Dump:
         case RunKind::Preview:

@@ -124,7 +124,7 @@ bool readColor(const char* text, SDL_Color& color) {
 }
 
 // A whole number of 0 or more, digits only, of any length.
-bool readFaceIndex(const char* text, PreviewOptions& o) {
+bool readIndex(const char* text, long& index, const char*& number) {
     if (*text == '\0') return false;
     for (const char* p = text; *p != '\0'; ++p)
         if (*p < '0' || *p > '9') return false;
@@ -133,9 +133,13 @@ bool readFaceIndex(const char* text, PreviewOptions& o) {
     long value = 0;
     for (const char* p = digits; *p != '\0' && value <= kMaxFaceIndex; ++p)
         value = value * 10 + (*p - '0');
-    o.faceIndex = value <= kMaxFaceIndex ? value : kBeyondAnyFace;
-    o.faceNumber = digits;
+    index = value <= kMaxFaceIndex ? value : kBeyondAnyFace;
+    number = digits;
     return true;
+}
+
+bool readFaceIndex(const char* text, PreviewOptions& o) {
+    return readIndex(text, o.faceIndex, o.faceNumber);
 }
 
 bool readOutputPath(const char* text, PreviewOptions& o) {
@@ -167,7 +171,9 @@ enum class Action {
     Var,
     Instances,
     Names,
-    Font
+    Font,
+    Compare,
+    CompareIndex
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
@@ -218,7 +224,7 @@ const OptionRow kOptionTable[] = {
      Usage::ListOnly},
     {"-shape", Action::Shape, 0, nullptr,
      "shape the text with HarfBuzz and draw its glyphs where HarfBuzz places them (with "
-     "-waterfall; with -info, print the shaped run)",
+     "-waterfall or -compare; with -info, print the shaped run)",
      Usage::ListOnly},
     {"-script", Action::Script, 0, "tag[:lang]",
      "with -shape: the script and language to shape for (deva, arab:ar), not HarfBuzz's guess",
@@ -237,6 +243,12 @@ const OptionRow kOptionTable[] = {
      Usage::OwnForm, "<pattern> [options] [ptsize] [text]"},
     {"-o", Action::Output, 0, kImageFileValueName.data(),
      "write the first frame to an image file instead of opening a window"},
+    {"-compare", Action::Compare, static_cast<int>(RunKind::Compare), "<b>",
+     "compare the font with b: both texts, where their pixels differ, and each character "
+     "whose glyph differs, in the window or with -o",
+     Usage::OwnForm, "<b> [-compareindex n] [options] <a> [ptsize] [text]"},
+    {"-compareindex", Action::CompareIndex, 0, "n", "with -compare: b's face, counting from 0",
+     Usage::ListOnly},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,
      "write the glyph files instead of opening a window", Usage::OwnForm,
      "[options] <font> [ptsize]"},
@@ -264,7 +276,8 @@ std::string valueWanted(const OptionRow& row) {
         case Action::Outline:
             return "a whole number from " + std::to_string(-kMaxOutline) + " to " +
                    std::to_string(kMaxOutline);
-        case Action::Index: return "a whole number of 0 or more, in digits";
+        case Action::Index:
+        case Action::CompareIndex: return "a whole number of 0 or more, in digits";
         case Action::Jobs: return "a whole number from 1 to " + std::to_string(kMaxJobs);
         case Action::Script: return "a four-letter script tag, and :language if any";
         case Action::Var: return "tag=value pairs joined by commas";
@@ -315,6 +328,11 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
         case Action::Instances: o.instances = true; return 1;
         case Action::Names: o.names = true; return 1;
         case Action::Font: return value != nullptr ? (o.fontPattern = value, 2) : 0;
+        case Action::Compare:
+            given |= 1u << row.value;
+            return value != nullptr ? (o.compareFont = value, 2) : 0;
+        case Action::CompareIndex:
+            return value != nullptr && readIndex(value, o.compareIndex, o.compareNumber) ? 2 : 0;
     }
     return 0;
 }
@@ -326,11 +344,10 @@ struct KindChoice {
     RunKind kind;
     bool output;  // -o, which is no kind of its own
 };
-constexpr KindChoice kKindChoices[] = {{"-dump", RunKind::Dump, false},
-                                       {"-o", RunKind::Preview, true},
-                                       {"-info", RunKind::Info, false},
-                                       {"-waterfall", RunKind::Waterfall, false},
-                                       {"-grid", RunKind::Grid, false}};
+constexpr KindChoice kKindChoices[] = {
+    {"-dump", RunKind::Dump, false}, {"-o", RunKind::Preview, true},
+    {"-info", RunKind::Info, false}, {"-waterfall", RunKind::Waterfall, false},
+    {"-grid", RunKind::Grid, false}, {"-compare", RunKind::Compare, false}};
 
 bool goTogether(const KindChoice& a, const KindChoice& b) {
     return (a.output && isView(b.kind)) || (b.output && isView(a.kind));
@@ -365,16 +382,19 @@ struct Placement {
 const Placement kPlacements[] = {
     {"-shape", [](const PreviewOptions& o) { return o.shape; },
      [](const PreviewOptions& o) {
-         return o.kind == RunKind::Waterfall || o.kind == RunKind::Info;
+         return o.kind == RunKind::Waterfall || o.kind == RunKind::Compare ||
+                o.kind == RunKind::Info;
      },
-     "-waterfall or -info"},
+     "-waterfall, -compare or -info"},
     {"-script", [](const PreviewOptions& o) { return o.script != nullptr; },
      [](const PreviewOptions& o) { return o.shape; }, "-shape"},
     {"-var", [](const PreviewOptions& o) { return !o.axes.empty(); },
      [](const PreviewOptions& o) { return isView(o.kind) && !o.instances; },
-     "a view (-waterfall or -grid), without -instances"},
+     "a view (-waterfall, -grid or -compare), without -instances"},
     {"-instances", [](const PreviewOptions& o) { return o.instances; },
      [](const PreviewOptions& o) { return o.kind == RunKind::Waterfall; }, "-waterfall"},
+    {"-compareindex", [](const PreviewOptions& o) { return o.compareNumber != nullptr; },
+     [](const PreviewOptions& o) { return o.kind == RunKind::Compare; }, "-compare"},
     {"-names", [](const PreviewOptions& o) { return o.names; },
      [](const PreviewOptions& o) { return o.kind == RunKind::Grid; }, "-grid"},
 };

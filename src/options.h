@@ -14,7 +14,7 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 // What a run makes of the font, one kind a run: the preview (a window, or its
 // first frame with -o), the glyph files, the facts, or a view (a window, or
 // the whole frame with -o).
-enum class RunKind { Preview, Dump, Info, Waterfall, Grid };
+enum class RunKind { Preview, Dump, Info, Waterfall, Grid, Compare };
 
 // -grid's values that name no block: every block of every plane, and every
 // glyph of the face by index.
@@ -57,11 +57,14 @@ struct PreviewOptions {
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};
     SDL_Color background = {255, 255, 255, 0};
-    const char* fontPath = nullptr;     // the file, or -font's match once resolved
-    const char* fontPattern = nullptr;  // -font's pattern; null when absent
-    const char* sizeArg = nullptr;      // null when absent
-    const char* textArg = nullptr;      // null when absent
-    int pointSize = kDefaultPointSize;  // sizeArg as pointSizeFor reads it, once
+    const char* fontPath = nullptr;       // the file, or -font's match once resolved
+    const char* fontPattern = nullptr;    // -font's pattern; null when absent
+    const char* compareFont = nullptr;    // -compare's b; null when absent
+    long compareIndex = 0;                // -compareindex: b's face
+    const char* compareNumber = nullptr;  // -compareindex's digits; null when absent
+    const char* sizeArg = nullptr;        // null when absent
+    const char* textArg = nullptr;        // null when absent
+    int pointSize = kDefaultPointSize;    // sizeArg as pointSizeFor reads it, once
 };
 
 // The library computes outline * 64 in an int; beyond this it overflows.
@@ -78,7 +81,9 @@ constexpr long kMaxFaceIndex = 65535;
 constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;
 
 // A view: a frame made of the whole font, as large as it needs.
-constexpr bool isView(RunKind kind) { return kind == RunKind::Waterfall || kind == RunKind::Grid; }
+constexpr bool isView(RunKind kind) {
+    return kind == RunKind::Waterfall || kind == RunKind::Grid || kind == RunKind::Compare;
+}
 
 // -var's value read: "<tag>=<value>" joined by commas, each tag of one to
 // four printable characters but '=' and ',', each value a decimal number of

@@ -91,6 +91,7 @@ void shutdownAndExit(int status) {
     if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
     for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
     if (r.font != nullptr) TTF_CloseFont(r.font);
+    if (r.compareFont != nullptr) TTF_CloseFont(r.compareFont);
     for (TTF_Font* font : r.workerFonts) TTF_CloseFont(font);
     if (r.labelFont != nullptr) TTF_CloseFont(r.labelFont);
     if (r.faceLabelFont != nullptr) TTF_CloseFont(r.faceLabelFont);
@@ -99,6 +100,7 @@ void shutdownAndExit(int status) {
     if (r.fontconfig != nullptr) FcConfigDestroy(r.fontconfig);
     if (r.fontconfig != nullptr || r.fontconfigUsed) FcFini();
     closeRenderer(r.viewRenderer);
+    for (FaceRenderer& side : r.compareRenderers) closeRenderer(side);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it

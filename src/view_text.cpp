@@ -104,7 +104,8 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     RunResources& run = runResources();
     FaceRenderer& r = run.viewRenderer;
     if (r.face != nullptr && r.look.pointSize == options.pointSize &&
-        r.instance == options.instance)
+        r.instance == options.instance && r.path == options.fontPath &&
+        r.index == options.faceIndex)
         return &r;
     bool started = false;
     if (openFreeTypeFace(options, started) != 0 || !started) {
@@ -133,6 +134,8 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
         return nullptr;
     }
     r.instance = options.instance;
+    r.path = options.fontPath;
+    r.index = options.faceIndex;
     return &r;
 }
 

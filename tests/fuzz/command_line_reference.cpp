@@ -158,6 +158,20 @@ Reference referenceParse(int argc, char** argv) {
             if (value == nullptr || !std::regex_match(value, script)) return r;
             r.o.script = value;
             used = 2;
+        } else if (a == "-compare") {
+            if (value == nullptr) return r;
+            r.o.compareFont = value;
+            used = 2;
+        } else if (a == "-compareindex") {
+            if (value == nullptr || *value == '\0') return r;
+            for (const char* p = value; *p != '\0'; ++p)
+                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
+            const size_t zeros = std::strspn(value, "0");
+            const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
+            const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
+            r.o.compareIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
+            r.o.compareNumber = digits;
+            used = 2;
         } else if (a == "-font") {
             if (value == nullptr) return r;
             r.o.fontPattern = value;
@@ -226,6 +240,9 @@ Reference referenceParse(int argc, char** argv) {
         i += used;
     }
     if (r.dump + (r.o.outputPath != nullptr) + r.info > 1) return r;  // one kind of run
+    const bool compare = r.o.compareFont != nullptr;
+    if (compare && (r.dump || r.info || r.waterfall || r.o.gridBlock != nullptr)) return r;
+    if (r.o.compareNumber != nullptr && !compare) return r;
     // A view is neither a dump nor facts, one at a time; a grid names a block
     // of the first plane (a name as -info prints it, spaces, hyphens,
     // underscores and case aside; U+XXXX of one; all), and takes no text.
@@ -236,9 +253,9 @@ Reference referenceParse(int argc, char** argv) {
     // Shaping draws a view's text or prints it; -script names what to shape
     // for; an instance is drawn in a view, named instances in a waterfall;
     // glyph names are a grid's.
-    if (r.o.shape && !r.waterfall && !r.info) return r;
+    if (r.o.shape && !r.waterfall && !r.info && !compare) return r;
     if (r.o.script != nullptr && !r.o.shape) return r;
-    if (!r.o.axes.empty() && ((!r.waterfall && !grid) || r.o.instances)) return r;
+    if (!r.o.axes.empty() && ((!r.waterfall && !grid && !compare) || r.o.instances)) return r;
     if (r.o.instances && !r.waterfall) return r;
     if (r.o.names && !grid) return r;
     if (grid && std::strcmp(r.o.gridBlock, "all") != 0 &&
@@ -272,6 +289,7 @@ Reference referenceParse(int argc, char** argv) {
                : r.info      ? RunKind::Info
                : r.waterfall ? RunKind::Waterfall
                : grid        ? RunKind::Grid
+               : compare     ? RunKind::Compare
                              : RunKind::Preview;
     const int size = r.o.fontPattern != nullptr ? i : i + 1;
     if (r.o.fontPattern == nullptr) r.o.fontPath = argv[i];
@@ -320,6 +338,8 @@ void checkParse(int argc, char** argv) {
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
           o.textArg == want.o.textArg);
     CHECK(o.fontPattern == want.o.fontPattern);
+    CHECK(o.compareFont == want.o.compareFont && o.compareIndex == want.o.compareIndex &&
+          o.compareNumber == want.o.compareNumber);
     CHECK(o.fontPath == nullptr || o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.kind == want.o.kind);
     CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
@@ -384,6 +404,7 @@ std::vector<std::string> companionsOf(const char* option) {
     if (name == "-shape" || name == "-var" || name == "-instances") return {"-waterfall"};
     if (name == "-script") return {"-waterfall", "-shape"};
     if (name == "-names") return {"-grid", "all"};
+    if (name == "-compareindex") return {"-compare", "b.ttf"};
     return {};
 }
 

@@ -1,0 +1,271 @@
+#include "compare.h"
+
+#include "composition.h"
+#include "font.h"
+#include "font_facts.h"
+#include "frame.h"
+#include "glyph_renderer.h"
+#include "interface_font.h"
+#include "shutdown.h"
+#include "standard_streams.h"
+#include "text_encoding.h"
+#include "view.h"
+#include "view_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+Uint8 pixelAt(SDL_Surface* image, int x, int y) {
+    if (image == nullptr || x < 0 || y < 0 || x >= image->w || y >= image->h) return 0;
+    return static_cast<Uint8*>(image->pixels)[y * image->pitch + x];
+}
+
+// The canvas of two images laid at their baselines: its size, and each
+// image's place on it.
+struct Canvas {
+    int width = 0, height = 0;
+    int ax = 0, ay = 0, bx = 0, by = 0;
+};
+
+Canvas canvasOf(SDL_Surface* a, int ascentA, SDL_Surface* b, int ascentB, int shift) {
+    Canvas c;
+    const int ascent = std::max(a ? ascentA : 0, b ? ascentB : 0);
+    const int descent = std::max(a ? a->h - ascentA : 0, b ? b->h - ascentB : 0);
+    const int left = std::min(0, shift);
+    c.ax = -left;
+    c.bx = shift - left;
+    c.ay = ascent - ascentA;
+    c.by = ascent - ascentB;
+    c.width = std::max(a ? c.ax + a->w : 0, b ? c.bx + b->w : 0);
+    c.height = ascent + descent;
+    return c;
+}
+
+}  // namespace
+
+long differingPixels(SDL_Surface* a, int ascentA, SDL_Surface* b, int ascentB, int shift) {
+    const Canvas c = canvasOf(a, ascentA, b, ascentB, shift);
+    long differ = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            differ += pixelAt(a, x - c.ax, y - c.ay) != pixelAt(b, x - c.bx, y - c.by);
+    return differ;
+}
+
+namespace {
+
+// The image of where a and b differ, on their canvas: background, and the
+// difference's own colour; null with why.
+Rendered differenceImage(SDL_Surface* a, int ascentA, SDL_Surface* b, int ascentB,
+                         const PreviewOptions& options) {
+    Rendered r;
+    const Canvas c = canvasOf(a, ascentA, b, ascentB, 0);
+    if (c.width <= 0 || c.height <= 0) {
+        r.why = "Text has zero width";
+        return r;
+    }
+    r.image = SDL_CreateRGBSurface(SDL_SWSURFACE, c.width, c.height, 8, 0, 0, 0, 0);
+    if (r.image == nullptr) {
+        r.why = SDL_GetError();
+        return r;
+    }
+    const SDL_Color colours[2] = {options.background, kDifferenceColour};
+    SDL_SetColors(r.image, const_cast<SDL_Color*>(colours), 0, 2);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            static_cast<Uint8*>(r.image->pixels)[y * r.image->pitch + x] =
+                pixelAt(a, x - c.ax, y - c.ay) != pixelAt(b, x - c.bx, y - c.by);
+    return r;
+}
+
+RenderLook lookOf(const PreviewOptions& o) {
+    RenderLook look;
+    look.pointSize = o.pointSize;
+    look.style = o.style;
+    look.outline = o.outline;
+    look.hinting = o.hinting;
+    look.kerning = o.kerning != 0;
+    look.solid = o.solid;
+    look.foreground = o.foreground;
+    look.background = o.background;
+    return look;
+}
+
+// A renderer of one side's face, held by the run.
+FaceRenderer& sideRenderer(int side, const char* path, long index, const PreviewOptions& o) {
+    FaceRenderer& r = runResources().compareRenderers[side];
+    FT_Error error = 0;
+    if (!openRenderer(r, runResources().freetype, nullptr, 0, path, index, lookOf(o), true, error))
+        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n", path,
+             error);
+    return r;
+}
+
+// Every character of the face, in code order, each plane's.
+std::vector<char32_t> charactersOf(FT_Face face) {
+    selectLibraryMap(face);
+    std::vector<char32_t> codes = libraryCharacters(face);
+    const std::vector<char32_t> above = charactersAboveBmp(face);
+    codes.insert(codes.end(), above.begin(), above.end());
+    return codes;
+}
+
+// The glyphs no character maps to, by name; none where the face has no names.
+std::map<std::string, FT_UInt> unmappedByName(FT_Face face) {
+    std::map<std::string, FT_UInt> named;
+    if (!FT_HAS_GLYPH_NAMES(face)) return named;
+    std::vector<bool> mapped(static_cast<size_t>(std::max<FT_Long>(0, face->num_glyphs)), false);
+    for (int m = 0; m < face->num_charmaps; ++m) {
+        FT_Set_Charmap(face, face->charmaps[m]);
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
+             c = FT_Get_Next_Char(face, c, &glyph))
+            if (glyph < mapped.size()) mapped[glyph] = true;
+    }
+    selectLibraryMap(face);
+    for (FT_UInt g = 1; g < mapped.size(); ++g) {
+        char name[128] = "";
+        if (!mapped[g] && FT_Get_Glyph_Name(face, g, name, sizeof name) == 0 && name[0] != '\0')
+            named.emplace(oneLine(name), g);
+    }
+    return named;
+}
+
+SDL_Surface* glyphImage(FaceRenderer& r, FT_UInt glyph) {
+    std::string why;
+    return renderRun(r, {RunGlyph{glyph, 0, 0}}, false, why);
+}
+
+// Where a glyph's pen origin stands in its image: its left edge, or further
+// in for a glyph reaching left of it.
+int penColumn(FaceRenderer& r, FT_UInt glyph) {
+    return std::max(0, -rendererGlyph(r, glyph, r.look.solid).minx);
+}
+
+std::string codeLine(const char* what, char32_t code) {
+    return formatted("%s: U+%04X\n", what, static_cast<unsigned>(code));
+}
+
+}  // namespace
+
+int runCompare(const PreviewOptions& options) {
+    readFontFile(options.fontPath);
+    lookUpInterfaceFontAhead();
+    TTF_Font* fontA = openConfiguredFont(options);
+    requireFreeTypeFace(options);
+    requireInstance(options);
+    PreviewOptions other = options;
+    other.fontPath = options.compareFont;
+    other.faceIndex = options.compareIndex;
+    other.faceNumber = nullptr;
+    TTF_Font* fontB = openFontFace(other.fontPath, other.pointSize, other.faceIndex);
+    if (fontB == nullptr)
+        fail(kStatusFailed, "Couldn't load %d pt font from %s: %s\n", other.pointSize,
+             other.fontPath, SDL_GetError());
+    runResources().compareFont = fontB;
+    applyFontOptions(fontB, other);
+
+    // Every character of both, each drawn alone by each face's renderer.
+    FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
+    FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);
+    const std::vector<char32_t> inA = charactersOf(ra.face), inB = charactersOf(rb.face);
+    std::string report;
+    long both = 0, differ = 0;
+    std::vector<char32_t> onlyA, onlyB;
+    size_t i = 0, j = 0;
+    while (i < inA.size() || j < inB.size()) {
+        if (j == inB.size() || (i < inA.size() && inA[i] < inB[j])) {
+            onlyA.push_back(inA[i++]);
+            continue;
+        }
+        if (i == inA.size() || inB[j] < inA[i]) {
+            onlyB.push_back(inB[j++]);
+            continue;
+        }
+        const char32_t code = inA[i];
+        ++i, ++j, ++both;
+        SDL_Surface* a = glyphImage(ra, glyphIndexOf(ra, code));
+        SDL_Surface* b = glyphImage(rb, glyphIndexOf(rb, code));
+        const long pixels = differingPixels(a, ra.ascent, b, rb.ascent);
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        if (pixels == 0) continue;
+        ++differ;
+        report += formatted("differs: U+%04X %ld px\n", static_cast<unsigned>(code), pixels);
+    }
+    // The glyphs no character maps to, paired by name, at their pen origins.
+    const std::map<std::string, FT_UInt> unmappedA = unmappedByName(ra.face);
+    const std::map<std::string, FT_UInt> unmappedB = unmappedByName(rb.face);
+    const bool named = FT_HAS_GLYPH_NAMES(ra.face) && FT_HAS_GLYPH_NAMES(rb.face);
+    long pairs = 0, pairsDiffer = 0;
+    for (const auto& [name, glyphA] : unmappedA) {
+        const auto found = unmappedB.find(name);
+        if (found == unmappedB.end()) continue;
+        ++pairs;
+        SDL_Surface* a = glyphImage(ra, glyphA);
+        SDL_Surface* b = glyphImage(rb, found->second);
+        const long pixels = differingPixels(a, ra.ascent, b, rb.ascent,
+                                            penColumn(ra, glyphA) - penColumn(rb, found->second));
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        if (pixels == 0) continue;
+        ++pairsDiffer;
+        report += formatted("differs: %s %ld px\n", name.c_str(), pixels);
+    }
+    for (const char32_t code : onlyA) report += codeLine("only in a", code);
+    for (const char32_t code : onlyB) report += codeLine("only in b", code);
+    report += formatted("characters: %ld in both, %ld differ, %zu only in a, %zu only in b", both,
+                        differ, onlyA.size(), onlyB.size());
+    report += named ? formatted("; glyphs without a character: %ld paired by name, %ld differ\n",
+                                pairs, pairsDiffer)
+                    : std::string("; glyphs without a character not compared: no glyph names\n");
+    printReportText(report);
+
+    // The frame: a's line, b's, and where they differ.
+    openLettering(options);
+    const std::vector<std::string> labels = {"a", "b", "differ"};
+    std::string whyA, whyB;
+    const ImageSize sizeA = measureViewText(fontA, options, whyA);
+    const ImageSize sizeB = measureViewText(fontB, other, whyB);
+    if (!whyA.empty()) fail(kStatusFailed, "Couldn't render text: %s\n", whyA.c_str());
+    if (!whyB.empty()) fail(kStatusFailed, "Couldn't render text in b: %s\n", whyB.c_str());
+    const int ascentA = TTF_FontAscent(fontA), ascentB = TTF_FontAscent(fontB);
+    const int ascent = std::max(ascentA, ascentB);
+    const ImageSize sizeD = {std::max(sizeA.width, sizeB.width),
+                             ascent + std::max(sizeA.height - ascentA, sizeB.height - ascentB)};
+    std::vector<WaterfallLine> measured;
+    const ImageSize sizes[] = {sizeA, sizeB, sizeD};
+    for (size_t k = 0; k < labels.size(); ++k)
+        measured.push_back({measureLabel(labels[k]), sizes[k]});
+    const std::string caption = viewCaption(options, faceName(fontA) + " / " + faceName(fontB),
+                                            layoutWaterfall({}, measured).width);
+    const WaterfallLayout layout = layoutWaterfall(captionSize(caption), measured);
+    Frame frame = viewFrame("comparison", layout.width, layout.height);
+    frame.ownEntry = kDifferenceEntry;
+    frame.ownColour = kDifferenceColour;
+    frame.steps.push_back(labelStep(options, caption, layout.caption));
+    for (size_t k = 0; k < labels.size(); ++k)
+        frame.steps.push_back(labelStep(options, labels[k], layout.labels[k]));
+    frame.steps.push_back(renderedImageStep(
+        [fontA, &options] { return renderViewText(fontA, options); }, layout.texts[0]));
+    frame.steps.push_back(renderedImageStep([fontB, other] { return renderViewText(fontB, other); },
+                                            layout.texts[1]));
+    frame.steps.push_back(renderedImageStep(
+        [fontA, fontB, &options, other, ascentA, ascentB] {
+            Rendered a = renderViewText(fontA, options);
+            Rendered b = renderViewText(fontB, other);
+            Rendered d = differenceImage(a.image, ascentA, b.image, ascentB, options);
+            SDL_FreeSurface(a.image);
+            SDL_FreeSurface(b.image);
+            return d;
+        },
+        layout.texts[2]));
+    const int status = showView(std::move(frame), options);
+    closeLettering();
+    return status;
+}

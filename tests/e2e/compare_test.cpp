@@ -1,0 +1,164 @@
+// -compare over versions of DejaVu Sans made with fontTools: the characters
+// whose glyph images differ are those the library draws differently, each
+// pixel count ImageMagick's compare -metric AE of the two images laid at
+// their baselines; characters one face lacks, and the same file.
+#include "fixtures.h"
+#include "font_tools.h"
+#include "needs.h"
+#include "processes.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// DejaVu Sans with o widened by 30%, a moved 150 units right, z removed from
+// the map and U+E000 added (mapped to A).
+RunResult makeVersion(const std::string& path) {
+    return runFontTools(
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "glyf, hmtx = f['glyf'], f['hmtx']\n"
+        "o = glyf['o']\n"
+        "o.coordinates.scale((1.3, 1))\n"
+        "o.recalcBounds(glyf)\n"
+        "w, lsb = hmtx['o']\n"
+        "hmtx['o'] = (int(w * 1.3), o.xMin)\n"
+        "a = glyf['a']\n"
+        "a.coordinates.translate((150, 0))\n"
+        "a.recalcBounds(glyf)\n"
+        "w, lsb = hmtx['a']\n"
+        "hmtx['a'] = (w, a.xMin)\n"
+        "for t in f['cmap'].tables:\n"
+        "    if t.isUnicode():\n"
+        "        t.cmap.pop(ord('z'), None)\n"
+        "        t.cmap[0xE000] = 'A'\n"
+        "f.save(sys.argv[2])\n",
+        {SANS_FONT, path});
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The glyph alone as the library draws it, as a grid's cell is.
+SDL_Surface* alone(TTF_Font* font, char32_t code) {
+    const Uint16 text[] = {static_cast<Uint16>(code), 0};
+    return TTF_RenderUNICODE_Shaded(font, text, {0, 0, 0, 0}, {255, 255, 255, 0});
+}
+
+// image on a canvas of width x height, its baseline at row ascent, as a BMP.
+void writeOnCanvas(SDL_Surface* image, int imageAscent, int width, int height, int ascent,
+                   const std::string& path) {
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    SDL_SetColors(canvas, image->format->palette->colors, 0, 256);
+    SDL_FillRect(canvas, nullptr, 0);
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x)
+            static_cast<Uint8*>(canvas->pixels)[(y + ascent - imageAscent) * canvas->pitch + x] =
+                static_cast<Uint8*>(image->pixels)[y * image->pitch + x];
+    SDL_SaveBMP(canvas, path.c_str());
+    SDL_FreeSurface(canvas);
+}
+
+TEST(Compare, DifferingCharactersAndTheirPixelsAreImageMagicks) {
+    SKIP_IF_MISSING(whyNoFontTools(), missingCommand("/usr/bin/compare", "imagemagick"));
+    TempDir dir;
+    const std::string b = dir / "b.ttf";
+    const RunResult made = makeVersion(b);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const RunResult r =
+        runToEnd(fontglanceRun({"-compare", b, "-o", dir / "c.png", SANS_FONT}, ""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<char32_t, long> differs;
+    std::vector<std::string> onlyA, onlyB;
+    std::string last;
+    for (const std::string& line : linesOf(r.out)) {
+        unsigned code = 0;
+        long pixels = 0;
+        if (std::sscanf(line.c_str(), "differs: U+%X %ld px", &code, &pixels) == 2)
+            differs[code] = pixels;
+        else if (line.rfind("only in a: ", 0) == 0)
+            onlyA.push_back(line.substr(11));
+        else if (line.rfind("only in b: ", 0) == 0)
+            onlyB.push_back(line.substr(11));
+        last = line;
+    }
+    EXPECT_EQ(onlyA, std::vector<std::string>{"U+007A"});
+    EXPECT_EQ(onlyB, std::vector<std::string>{"U+E000"});
+    // Every character of both as the library draws it alone: those whose
+    // images differ (o, a, and the accented letters built of them).
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* fa = TTF_OpenFont(SANS_FONT, 18);
+    TTF_Font* fb = TTF_OpenFont(b.c_str(), 18);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    std::vector<char32_t> expected;
+    for (char32_t code = 0x20; code < 0x250; ++code) {
+        if (!TTF_GlyphIsProvided(fa, static_cast<Uint16>(code)) || code == 'z') continue;
+        SDL_Surface* ia = alone(fa, code);
+        SDL_Surface* ib = alone(fb, code);
+        bool same = ia && ib && ia->w == ib->w && ia->h == ib->h;
+        for (int y = 0; same && y < ia->h; ++y)
+            same = std::equal(static_cast<Uint8*>(ia->pixels) + y * ia->pitch,
+                              static_cast<Uint8*>(ia->pixels) + y * ia->pitch + ia->w,
+                              static_cast<Uint8*>(ib->pixels) + y * ib->pitch);
+        if (!same) expected.push_back(code);
+        SDL_FreeSurface(ia);
+        SDL_FreeSurface(ib);
+    }
+    std::vector<char32_t> found;
+    for (const auto& [code, pixels] : differs)
+        if (code < 0x250) found.push_back(code);
+    EXPECT_EQ(found, expected);
+    ASSERT_TRUE(std::count(expected.begin(), expected.end(), U'o') == 1);
+    // Each count is ImageMagick's, of the two images on one canvas at their baselines.
+    for (const char32_t code : {U'o', U'a', U'\u00F6', U'\u00E1'}) {
+        SCOPED_TRACE(static_cast<unsigned>(code));
+        SDL_Surface* ia = alone(fa, code);
+        SDL_Surface* ib = alone(fb, code);
+        const int ascent = std::max(TTF_FontAscent(fa), TTF_FontAscent(fb));
+        const int width = std::max(ia->w, ib->w);
+        const int height =
+            ascent + std::max(ia->h - TTF_FontAscent(fa), ib->h - TTF_FontAscent(fb));
+        writeOnCanvas(ia, TTF_FontAscent(fa), width, height, ascent, dir / "a.bmp");
+        writeOnCanvas(ib, TTF_FontAscent(fb), width, height, ascent, dir / "b.bmp");
+        SDL_FreeSurface(ia);
+        SDL_FreeSurface(ib);
+        const RunResult ae = runCommand(
+            {"/usr/bin/compare", "-metric", "AE", dir / "a.bmp", dir / "b.bmp", "null:"});
+        EXPECT_EQ(std::to_string(differs[code]), ae.err);
+    }
+    TTF_CloseFont(fa);
+    TTF_CloseFont(fb);
+    EXPECT_EQ(last.rfind("characters: ", 0), 0u) << last;
+    EXPECT_NE(last.find(std::to_string(differs.size()) + " differ, 1 only in a, 1 only in b"),
+              std::string::npos)
+        << last;
+}
+
+// The same file: nothing differs, the frame is drawn, status 0.
+TEST(Compare, TheSameFileDiffersNowhere) {
+    TempDir dir;
+    const RunResult r =
+        runToEnd(fontglanceRun({"-compare", SANS_FONT, "-o", dir / "c.png", SANS_FONT, "18"}, ""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_NE(lines[0].find(" in both, 0 differ, 0 only in a, 0 only in b; "), std::string::npos)
+        << lines[0];
+    EXPECT_GT(readFile(dir / "c.png").size(), 1000u);
+}
+
+}  // namespace
