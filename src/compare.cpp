@@ -20,6 +20,9 @@
 
 namespace {
 
+constexpr int kMargin = 4;
+constexpr int kPairGap = 2;  // between a's glyph and b's in a cell
+
 Uint8 pixelAt(SDL_Surface* image, int x, int y) {
     if (image == nullptr || x < 0 || y < 0 || x >= image->w || y >= image->h) return 0;
     return static_cast<Uint8*>(image->pixels)[y * image->pitch + x];
@@ -147,6 +150,12 @@ int penColumn(FaceRenderer& r, FT_UInt glyph) {
     return std::max(0, -rendererGlyph(r, glyph, r.look.solid).minx);
 }
 
+// A glyph that differs: its label (code or name) and each face's glyph.
+struct Differing {
+    std::string label;
+    FT_UInt a, b;
+};
+
 std::string codeLine(const char* what, char32_t code) {
     return formatted("%s: U+%04X\n", what, static_cast<unsigned>(code));
 }
@@ -174,9 +183,10 @@ int runCompare(const PreviewOptions& options) {
     FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
     FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);
     const std::vector<char32_t> inA = charactersOf(ra.face), inB = charactersOf(rb.face);
-    std::string report;
+    std::string lines;
     long both = 0, differ = 0;
     std::vector<char32_t> onlyA, onlyB;
+    std::vector<Differing> charted;
     size_t i = 0, j = 0;
     while (i < inA.size() || j < inB.size()) {
         if (j == inB.size() || (i < inA.size() && inA[i] < inB[j])) {
@@ -189,14 +199,16 @@ int runCompare(const PreviewOptions& options) {
         }
         const char32_t code = inA[i];
         ++i, ++j, ++both;
-        SDL_Surface* a = glyphImage(ra, glyphIndexOf(ra, code));
-        SDL_Surface* b = glyphImage(rb, glyphIndexOf(rb, code));
+        const FT_UInt glyphA = glyphIndexOf(ra, code), glyphB = glyphIndexOf(rb, code);
+        SDL_Surface* a = glyphImage(ra, glyphA);
+        SDL_Surface* b = glyphImage(rb, glyphB);
         const long pixels = differingPixels(a, ra.ascent, b, rb.ascent);
         SDL_FreeSurface(a);
         SDL_FreeSurface(b);
         if (pixels == 0) continue;
         ++differ;
-        report += formatted("differs: U+%04X %ld px\n", static_cast<unsigned>(code), pixels);
+        charted.push_back({codeText(code), glyphA, glyphB});
+        lines += formatted("differs: U+%04X %ld px\n", static_cast<unsigned>(code), pixels);
     }
     // The glyphs no character maps to, paired by name, at their pen origins.
     const std::map<std::string, FT_UInt> unmappedA = unmappedByName(ra.face);
@@ -215,16 +227,17 @@ int runCompare(const PreviewOptions& options) {
         SDL_FreeSurface(b);
         if (pixels == 0) continue;
         ++pairsDiffer;
-        report += formatted("differs: %s %ld px\n", name.c_str(), pixels);
+        charted.push_back({name, glyphA, found->second});
+        lines += formatted("differs: %s %ld px\n", name.c_str(), pixels);
     }
-    for (const char32_t code : onlyA) report += codeLine("only in a", code);
-    for (const char32_t code : onlyB) report += codeLine("only in b", code);
-    report += formatted("characters: %ld in both, %ld differ, %zu only in a, %zu only in b", both,
-                        differ, onlyA.size(), onlyB.size());
-    report += named ? formatted("; glyphs without a character: %ld paired by name, %ld differ\n",
-                                pairs, pairsDiffer)
-                    : std::string("; glyphs without a character not compared: no glyph names\n");
-    printReportText(report);
+    for (const char32_t code : onlyA) lines += codeLine("only in a", code);
+    for (const char32_t code : onlyB) lines += codeLine("only in b", code);
+    lines += formatted("characters: %ld in both, %ld differ, %zu only in a, %zu only in b", both,
+                       differ, onlyA.size(), onlyB.size());
+    lines += named ? formatted("; glyphs without a character: %ld paired by name, %ld differ\n",
+                               pairs, pairsDiffer)
+                   : std::string("; glyphs without a character not compared: no glyph names\n");
+    printReportText(lines);
 
     // The frame: a's line, b's, and where they differ.
     openLettering(options);
@@ -245,7 +258,28 @@ int runCompare(const PreviewOptions& options) {
     const std::string caption = viewCaption(options, faceName(fontA) + " / " + faceName(fontB),
                                             layoutWaterfall({}, measured).width);
     const WaterfallLayout layout = layoutWaterfall(captionSize(caption), measured);
-    Frame frame = viewFrame("comparison", layout.width, layout.height);
+    // Under the lines, a chart of the glyphs that differ: a's beside b's at
+    // one baseline, the code (or name) under them.
+    ImageSize pair, code;
+    int glyphAscent = std::max(ra.ascent, rb.ascent), glyphDescent = 0;
+    for (const Differing& d : charted) {
+        int wa = 0, ha = 0, wb = 0, hb = 0;
+        measureRun(ra, {RunGlyph{d.a, 0, 0}}, false, wa, ha);
+        measureRun(rb, {RunGlyph{d.b, 0, 0}}, false, wb, hb);
+        pair.width = std::max(pair.width, wa + kPairGap + wb);
+        glyphDescent = std::max({glyphDescent, ha - ra.ascent, hb - rb.ascent});
+        const ImageSize words = measureLabel(d.label);
+        code = {std::max(code.width, words.width), std::max(code.height, words.height)};
+    }
+    pair.height = glyphAscent + glyphDescent;
+    const int linesBottom = layout.texts[2].y + sizeD.height;
+    const PairChart chart = layoutPairChart(linesBottom, charted.size(), pair, code, 16);
+    if (chart.shown < charted.size())
+        report("The chart shows the first %zu of the %zu glyphs that differ\n", chart.shown,
+               charted.size());
+    const int frameWidth = std::max(layout.width, charted.empty() ? 0 : chart.width);
+    const int frameHeight = std::max(layout.height, charted.empty() ? 0 : chart.height);
+    Frame frame = viewFrame("comparison", frameWidth, frameHeight);
     frame.ownEntry = kDifferenceEntry;
     frame.ownColour = kDifferenceColour;
     frame.steps.push_back(labelStep(options, caption, layout.caption));
@@ -265,6 +299,25 @@ int runCompare(const PreviewOptions& options) {
             return d;
         },
         layout.texts[2]));
+    for (size_t k = 0; k < chart.shown; ++k) {
+        const Differing d = charted[k];
+        const int x = chart.left + static_cast<int>(k) % chart.columns * chart.cellWidth;
+        const int y = chart.top + static_cast<int>(k) / chart.columns * chart.cellHeight;
+        int wa = 0, ha = 0;
+        measureRun(ra, {RunGlyph{d.a, 0, 0}}, false, wa, ha);
+        const auto glyphStep = [](FaceRenderer* r, FT_UInt glyph) {
+            return [r, glyph] {
+                Rendered image;
+                image.image = renderRun(*r, {RunGlyph{glyph, 0, 0}}, false, image.why);
+                return image;
+            };
+        };
+        frame.steps.push_back(
+            renderedImageStep(glyphStep(&ra, d.a), {x + kMargin, y + glyphAscent - ra.ascent}));
+        frame.steps.push_back(renderedImageStep(
+            glyphStep(&rb, d.b), {x + kMargin + wa + kPairGap, y + glyphAscent - rb.ascent}));
+        frame.steps.push_back(labelStep(options, d.label, {x, y + pair.height}, chart.cellWidth));
+    }
     const int status = showView(std::move(frame), options);
     closeLettering();
     return status;

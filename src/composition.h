@@ -107,3 +107,18 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks);
 
 // True when SDL's rectangles can address every pixel of a frame of that size.
 bool frameFits(int width, int height);
+
+// A comparison's chart under its lines, from row top: a cell for each
+// differing glyph (a's beside b's, of pair's size, the code under them, of
+// code's), columns across; only as many rows as SDL addresses (shown).
+struct PairChart {
+    int columns = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;  // the frame's width and height the chart needs
+    int height = 0;
+    size_t shown = 0;
+};
+PairChart layoutPairChart(int top, size_t count, ImageSize pair, ImageSize code, int columns);

@@ -150,3 +150,18 @@ TEST(GridLayout, HeadsAndCodesAsUnicodesChartsPrintThem) {
 }
 
 }  // namespace
+
+// A comparison's chart: 16 cells a row under the lines, no more rows than SDL
+// addresses (the rest not shown).
+TEST(PairChart, RowsOfCellsUpToWhatSdlAddresses) {
+    const PairChart few = layoutPairChart(100, 40, {30, 20}, {28, 10}, 16);
+    EXPECT_EQ(few.shown, 40u);
+    EXPECT_EQ(few.cellWidth, 30 + 8);
+    EXPECT_EQ(few.cellHeight, 20 + 10 + 4);
+    EXPECT_EQ(few.top, 104);
+    EXPECT_EQ(few.width, 8 + 16 * 38);
+    EXPECT_EQ(few.height, 104 + 3 * 34 + 4);
+    const PairChart many = layoutPairChart(100, 100000, {30, 20}, {28, 10}, 16);
+    EXPECT_LE(many.height, kMaxFrameSide);
+    EXPECT_EQ(many.shown, static_cast<size_t>((kMaxFrameSide - 104 - 4) / 34) * 16);
+}
