@@ -255,6 +255,23 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                         .measuring({F::RunTime})
                         .over(pairs * 2)
                         .target(F::RunTime, 1.2));
+    // Two fonts compared: every character of both drawn alone on each side and
+    // counted, the frame written; against the route users take today, two
+    // previews and ImageMagick's count of their differing pixels (which names
+    // no character). DejaVu Sans with itself: the whole work, nothing differing.
+    {
+        const std::string font = fontPath();
+        const std::string route =
+            "\"$0\" -o a.png \"$1\" 18 >/dev/null && \"$0\" -o b.png \"$1\" 18 "
+            ">/dev/null && /usr/bin/compare -metric AE a.png b.png null:";
+        table.push_back(
+            Comparison("two fonts compared, DejaVu Sans",
+                       {"fontglance -compare",
+                        {FONTGLANCE_BIN, "-compare", font, "-o", "compare.png", font, "18"}},
+                       {"-o twice and compare", {"/bin/sh", "-c", route, FONTGLANCE_BIN, font}})
+                .measuring({F::RunTime})
+                .over(pairs));
+    }
     // The preview as an image file: the same font, size and text; the others
     // draw the text alone, fontglance its whole 640x480 frame.
     const Program image = {"fontglance -o",

@@ -4,8 +4,10 @@
 // their baselines; characters one face lacks, and the same file.
 #include "fixtures.h"
 #include "font_tools.h"
+#include "image_files.h"
 #include "needs.h"
 #include "processes.h"
+#include "test_fonts.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -159,6 +161,39 @@ TEST(Compare, TheSameFileDiffersNowhere) {
     EXPECT_NE(lines[0].find(" in both, 0 differ, 0 only in a, 0 only in b; "), std::string::npos)
         << lines[0];
     EXPECT_GT(readFile(dir / "c.png").size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+long pixelsOfColour(const std::string& png, uint32_t colour) {
+    const DecodedImage image = readPng(png);
+    EXPECT_TRUE(image.error.empty()) << image.error;
+    return std::count(image.pixels.begin(), image.pixels.end(), colour);
+}
+
+// The differing pixels stand in their own colour, nowhere when the faces are
+// the same; -compareindex chooses b's face of a collection.
+TEST(Compare, DifferencesInTheirOwnColourAndBsFace) {
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    TempDir dir;
+    const std::string ttc = fontFile("collection");
+    const auto run = [&](const std::string& index) {
+        const RunResult r = runToEnd(fontglanceRun(
+            {"-compare", ttc, "-compareindex", index, "-o", dir / "c.png", ttc, "18", "Hello"},
+            ""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(r.out.rfind("characters: "));
+    };
+    const uint32_t red = 230u << 16 | 0 << 8 | 60;
+    const std::string same = run("0");
+    EXPECT_NE(same.find(" 0 differ,"), std::string::npos) << same;
+    EXPECT_EQ(pixelsOfColour(dir / "c.png", red), 0);
+    // Face 1 is the monospaced one: its Latin letters differ.
+    const std::string mono = run("1");
+    EXPECT_EQ(mono.find(" 0 differ,"), std::string::npos) << mono;
+    EXPECT_GT(pixelsOfColour(dir / "c.png", red), 100);
 }
 
 }  // namespace
