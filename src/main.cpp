@@ -10,6 +10,7 @@
 #include "options.h"
 #include "preview.h"
 #include "sample_text.h"
+#include "sheet.h"
 #include "shutdown.h"
 #include "standard_streams.h"
 #include "waterfall.h"
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
     PreviewOptions run = *options;
     resolveFontPattern(run);
     startLibraries(drawsInWindow(run));
-    if (run.autoText) chooseAutoText(run);
+    // A sheet is of many fonts, each its own text.
+    if (run.autoText && run.kind != RunKind::Sheet) chooseAutoText(run);
     switch (run.kind) {
+        case RunKind::Sheet: shutdownAndExit(runSheet(run));
         case RunKind::Waterfall: shutdownAndExit(runWaterfall(run));
         case RunKind::Grid: shutdownAndExit(runGrid(run));
         case RunKind::Compare: shutdownAndExit(runCompare(run));

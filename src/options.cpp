@@ -173,7 +173,8 @@ enum class Action {
     Names,
     Font,
     Compare,
-    CompareIndex
+    CompareIndex,
+    Sheet
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
@@ -247,6 +248,10 @@ const OptionRow kOptionTable[] = {
      "compare the font with b: both texts, where their pixels differ, and each character "
      "whose glyph differs, in the window or with -o",
      Usage::OwnForm, "<b> [-compareindex n] [options] <a> [ptsize] [text]"},
+    {"-sheet", Action::Sheet, static_cast<int>(RunKind::Sheet), "<where>",
+     "a contact sheet of every face of the fonts in a directory, a list file or standard "
+     "input's list (-), in the font file's place: the point size (24) follows the options",
+     Usage::OwnForm, "<where> [options] [ptsize] [text]"},
     {"-compareindex", Action::CompareIndex, 0, "n", "with -compare: b's face, counting from 0",
      Usage::ListOnly},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,
@@ -333,6 +338,9 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
             return value != nullptr ? (o.compareFont = value, 2) : 0;
         case Action::CompareIndex:
             return value != nullptr && readIndex(value, o.compareIndex, o.compareNumber) ? 2 : 0;
+        case Action::Sheet:
+            given |= 1u << row.value;
+            return value != nullptr ? (o.sheetWhere = value, 2) : 0;
     }
     return 0;
 }
@@ -345,9 +353,10 @@ struct KindChoice {
     bool output;  // -o, which is no kind of its own
 };
 constexpr KindChoice kKindChoices[] = {
-    {"-dump", RunKind::Dump, false}, {"-o", RunKind::Preview, true},
-    {"-info", RunKind::Info, false}, {"-waterfall", RunKind::Waterfall, false},
-    {"-grid", RunKind::Grid, false}, {"-compare", RunKind::Compare, false}};
+    {"-dump", RunKind::Dump, false},  {"-o", RunKind::Preview, true},
+    {"-info", RunKind::Info, false},  {"-waterfall", RunKind::Waterfall, false},
+    {"-grid", RunKind::Grid, false},  {"-compare", RunKind::Compare, false},
+    {"-sheet", RunKind::Sheet, false}};
 
 bool goTogether(const KindChoice& a, const KindChoice& b) {
     return (a.output && isView(b.kind)) || (b.output && isView(a.kind));
@@ -383,14 +392,14 @@ const Placement kPlacements[] = {
     {"-shape", [](const PreviewOptions& o) { return o.shape; },
      [](const PreviewOptions& o) {
          return o.kind == RunKind::Waterfall || o.kind == RunKind::Compare ||
-                o.kind == RunKind::Info;
+                o.kind == RunKind::Sheet || o.kind == RunKind::Info;
      },
-     "-waterfall, -compare or -info"},
+     "-waterfall, -compare, -sheet or -info"},
     {"-script", [](const PreviewOptions& o) { return o.script != nullptr; },
      [](const PreviewOptions& o) { return o.shape; }, "-shape"},
     {"-var", [](const PreviewOptions& o) { return !o.axes.empty(); },
      [](const PreviewOptions& o) { return isView(o.kind) && !o.instances; },
-     "a view (-waterfall, -grid or -compare), without -instances"},
+     "a view (-waterfall, -grid, -compare or -sheet), without -instances"},
     {"-instances", [](const PreviewOptions& o) { return o.instances; },
      [](const PreviewOptions& o) { return o.kind == RunKind::Waterfall; }, "-waterfall"},
     {"-compareindex", [](const PreviewOptions& o) { return o.compareNumber != nullptr; },
@@ -480,12 +489,17 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                                     meant.c_str()));
         }
     }
-    // -font names the face itself.
+    // -font names the face itself; a sheet is of every face.
     if (options.fontPattern != nullptr && options.faceNumber != nullptr)
         return reject("Couldn't read the command line: -index cannot go with -font\n");
-    // -font takes the font argument's place: the size and the text follow.
-    const int first = options.fontPattern != nullptr ? i - 1 : i;
-    if (options.fontPattern == nullptr) {
+    if (options.sheetWhere != nullptr && options.faceNumber != nullptr)
+        return reject("Couldn't read the command line: -index cannot go with -sheet\n");
+    if (options.sheetWhere != nullptr && options.fontPattern != nullptr)
+        return reject("Couldn't read the command line: -font cannot go with -sheet\n");
+    // -font and -sheet take the font argument's place: the size and the text follow.
+    const bool named = options.fontPattern != nullptr || options.sheetWhere != nullptr;
+    const int first = named ? i - 1 : i;
+    if (!named) {
         if (i >= argc) return reject("Couldn't read the command line: no font file named\n");
         options.fontPath = argv[i];
     }

@@ -14,7 +14,7 @@ enum class TextEncoding { Latin1 = 0, Utf8 = 1, Unicode = 2 };
 // What a run makes of the font, one kind a run: the preview (a window, or its
 // first frame with -o), the glyph files, the facts, or a view (a window, or
 // the whole frame with -o).
-enum class RunKind { Preview, Dump, Info, Waterfall, Grid, Compare };
+enum class RunKind { Preview, Dump, Info, Waterfall, Grid, Compare, Sheet };
 
 // -grid's values that name no block: every block of every plane, and every
 // glyph of the face by index.
@@ -60,6 +60,7 @@ struct PreviewOptions {
     const char* fontPath = nullptr;       // the file, or -font's match once resolved
     const char* fontPattern = nullptr;    // -font's pattern; null when absent
     const char* compareFont = nullptr;    // -compare's b; null when absent
+    const char* sheetWhere = nullptr;     // -sheet's directory, list or -; null when absent
     long compareIndex = 0;                // -compareindex: b's face
     const char* compareNumber = nullptr;  // -compareindex's digits; null when absent
     const char* sizeArg = nullptr;        // null when absent
@@ -82,7 +83,8 @@ constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;
 
 // A view: a frame made of the whole font, as large as it needs.
 constexpr bool isView(RunKind kind) {
-    return kind == RunKind::Waterfall || kind == RunKind::Grid || kind == RunKind::Compare;
+    return kind == RunKind::Waterfall || kind == RunKind::Grid || kind == RunKind::Compare ||
+           kind == RunKind::Sheet;
 }
 
 // -var's value read: "<tag>=<value>" joined by commas, each tag of one to

@@ -103,6 +103,7 @@ void shutdownAndExit(int status) {
     for (FaceRenderer& side : r.compareRenderers) closeRenderer(side);
     if (r.face != nullptr) FT_Done_Face(r.face);
     if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
+    if (r.sheetFreetype != nullptr) FT_Done_FreeType(r.sheetFreetype);
     if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);  // after every reader of it
     if (r.ttfStarted) TTF_Quit();
     if (r.windowWatch != nullptr) XCloseDisplay(r.windowWatch);

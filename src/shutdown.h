@@ -26,9 +26,10 @@ struct RunResources {
     std::string fontDataPath;       // the file mapped, as the run names it
     FT_Library freetype = nullptr;  // FreeType and its face: -info, and the stroke check
     FT_Face face = nullptr;
-    FaceRenderer viewRenderer;         // a view's text or cells beyond the font library's reach
-    FaceRenderer compareRenderers[2];  // -compare's a and b, character by character
-    TTF_Font* compareFont = nullptr;   // -compare's b
+    FaceRenderer viewRenderer;           // a view's text or cells beyond the font library's reach
+    FaceRenderer compareRenderers[2];    // -compare's a and b, character by character
+    TTF_Font* compareFont = nullptr;     // -compare's b
+    FT_Library sheetFreetype = nullptr;  // -sheet's look at each file's faces
     TTF_Font* font = nullptr;
     std::vector<TTF_Font*> workerFonts;      // a grid's worker threads' own
     void (*stopWorkers)() = nullptr;         // ends the workers that render ahead of the drawing

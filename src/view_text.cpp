@@ -107,9 +107,12 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
         r.instance == options.instance && r.path == options.fontPath &&
         r.index == options.faceIndex)
         return &r;
+    // FreeType, started by the run's face where it has one, else here.
     bool started = false;
-    if (openFreeTypeFace(options, started) != 0 || !started) {
-        why = "FreeType cannot read the face";
+    if (run.freetype == nullptr) openFreeTypeFace(options, started);
+    if (run.freetype == nullptr && FT_Init_FreeType(&run.freetype) != 0) run.freetype = nullptr;
+    if (run.freetype == nullptr) {
+        why = "FreeType would not start";
         return nullptr;
     }
     RenderLook look;

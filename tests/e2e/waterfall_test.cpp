@@ -37,38 +37,12 @@ SDL_Surface* renderIn(TTF_Font* font, const Look& look, const std::string& text)
 // The labels' size, small and the same in every view.
 constexpr int kLabelSize = 10;
 
-// image as the frame shows it: blitted onto an 8-bit surface with the frame's
-// palette, as the program draws it, then in 0xRRGGBB.
 DecodedImage asShown(SDL_Surface* image, const Look& look) {
-    DecodedImage shown;
-    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 8, 0, 0, 0, 0);
-    const GradientPalette palette = buildGradientPalette(look.fg, look.bg);
-    SDL_SetColors(frame, const_cast<SDL_Color*>(palette.data()), 0, 256);
-    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, look.bg.r, look.bg.g, look.bg.b));
-    SDL_BlitSurface(image, nullptr, frame, nullptr);
-    shown.width = image->w;
-    shown.height = image->h;
-    for (int y = 0; y < image->h; ++y)
-        for (int x = 0; x < image->w; ++x) {
-            const SDL_Color c = palette[static_cast<Uint8*>(frame->pixels)[y * frame->pitch + x]];
-            shown.pixels.push_back(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
-        }
-    SDL_FreeSurface(frame);
-    return shown;
+    return shownInFrame(image, look.fg, look.bg);
 }
 
-// Where part stands in whole at or below row from; {-1, -1} where nowhere.
 std::pair<int, int> find(const DecodedImage& whole, const DecodedImage& part, int from) {
-    for (int y = from; y + part.height <= whole.height; ++y)
-        for (int x = 0; x + part.width <= whole.width; ++x) {
-            bool same = true;
-            for (int py = 0; same && py < part.height; ++py)
-                for (int px = 0; same && px < part.width; ++px)
-                    same = whole.pixels[static_cast<size_t>(y + py) * whole.width + x + px] ==
-                           part.pixels[static_cast<size_t>(py) * part.width + px];
-            if (same) return {x, y};
-        }
-    return {-1, -1};
+    return findIn(whole, part, from);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -162,6 +162,10 @@ Reference referenceParse(int argc, char** argv) {
             if (value == nullptr) return r;
             r.o.compareFont = value;
             used = 2;
+        } else if (a == "-sheet") {
+            if (value == nullptr) return r;
+            r.o.sheetWhere = value;
+            used = 2;
         } else if (a == "-compareindex") {
             if (value == nullptr || *value == '\0') return r;
             for (const char* p = value; *p != '\0'; ++p)
@@ -241,7 +245,9 @@ Reference referenceParse(int argc, char** argv) {
     }
     if (r.dump + (r.o.outputPath != nullptr) + r.info > 1) return r;  // one kind of run
     const bool compare = r.o.compareFont != nullptr;
+    const bool sheet = r.o.sheetWhere != nullptr;
     if (compare && (r.dump || r.info || r.waterfall || r.o.gridBlock != nullptr)) return r;
+    if (sheet && (r.dump || r.info || r.waterfall || r.o.gridBlock != nullptr || compare)) return r;
     if (r.o.compareNumber != nullptr && !compare) return r;
     // A view is neither a dump nor facts, one at a time; a grid names a block
     // of the first plane (a name as -info prints it, spaces, hyphens,
@@ -253,9 +259,10 @@ Reference referenceParse(int argc, char** argv) {
     // Shaping draws a view's text or prints it; -script names what to shape
     // for; an instance is drawn in a view, named instances in a waterfall;
     // glyph names are a grid's.
-    if (r.o.shape && !r.waterfall && !r.info && !compare) return r;
+    if (r.o.shape && !r.waterfall && !r.info && !compare && !sheet) return r;
     if (r.o.script != nullptr && !r.o.shape) return r;
-    if (!r.o.axes.empty() && ((!r.waterfall && !grid && !compare) || r.o.instances)) return r;
+    if (!r.o.axes.empty() && ((!r.waterfall && !grid && !compare && !sheet) || r.o.instances))
+        return r;
     if (r.o.instances && !r.waterfall) return r;
     if (r.o.names && !grid) return r;
     if (grid && std::strcmp(r.o.gridBlock, "all") != 0 &&
@@ -281,18 +288,21 @@ Reference referenceParse(int argc, char** argv) {
         }
         if (found == nullptr) return r;
     }
-    // -font names the face and stands in the font's place.
-    if (r.o.fontPattern != nullptr && r.o.faceNumber != nullptr) return r;
-    if (r.o.fontPattern == nullptr && i >= argc) return r;
+    // -font names the face and -sheet the fonts, each in the font's place.
+    if ((r.o.fontPattern != nullptr || sheet) && r.o.faceNumber != nullptr) return r;
+    if (r.o.fontPattern != nullptr && sheet) return r;
+    const bool named = r.o.fontPattern != nullptr || sheet;
+    if (!named && i >= argc) return r;
     r.accepted = true;
     r.o.kind = r.dump        ? RunKind::Dump
                : r.info      ? RunKind::Info
                : r.waterfall ? RunKind::Waterfall
                : grid        ? RunKind::Grid
                : compare     ? RunKind::Compare
+               : sheet       ? RunKind::Sheet
                              : RunKind::Preview;
-    const int size = r.o.fontPattern != nullptr ? i : i + 1;
-    if (r.o.fontPattern == nullptr) r.o.fontPath = argv[i];
+    const int size = named ? i : i + 1;
+    if (!named) r.o.fontPath = argv[i];
     r.o.sizeArg = size < argc ? argv[size] : nullptr;
     r.o.textArg = size + 1 < argc ? argv[size + 1] : nullptr;
     if (r.o.gridBlock != nullptr && r.o.textArg != nullptr) r.accepted = false;
@@ -337,7 +347,7 @@ void checkParse(int argc, char** argv) {
     // The strings point into the vector itself, in order.
     CHECK(o.fontPath == want.o.fontPath && o.sizeArg == want.o.sizeArg &&
           o.textArg == want.o.textArg);
-    CHECK(o.fontPattern == want.o.fontPattern);
+    CHECK(o.fontPattern == want.o.fontPattern && o.sheetWhere == want.o.sheetWhere);
     CHECK(o.compareFont == want.o.compareFont && o.compareIndex == want.o.compareIndex &&
           o.compareNumber == want.o.compareNumber);
     CHECK(o.fontPath == nullptr || o.fontPath[0] != '-' || want.endOfOptions);
@@ -421,7 +431,8 @@ std::string optionUnknownToReference() {
         if (!referenceParse(static_cast<int>(args.size()), argv.data()).accepted) return spec.name;
         if (spec.valueName != nullptr) {
             // The value missing; -font, which stands in the font's place, last.
-            const bool last = std::string(spec.name) == "-font";
+            const bool last =
+                std::string(spec.name) == "-font" || std::string(spec.name) == "-sheet";
             argv[args.size() - 2] = last ? nullptr : argv[args.size() - 1];
             argv[args.size() - 1] = nullptr;
             const int count = static_cast<int>(args.size()) - (last ? 2 : 1);

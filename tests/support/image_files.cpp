@@ -1,5 +1,7 @@
 #include "image_files.h"
 
+#include "screen.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -77,4 +79,35 @@ DecodedImage readImage(ImageFormat format, const std::string& path) {
     none.error = std::string("no reader of ") + kImageFormats[static_cast<size_t>(format)].name +
                  " in the tests";
     return none;
+}
+
+DecodedImage shownInFrame(SDL_Surface* image, SDL_Color fg, SDL_Color bg) {
+    DecodedImage shown;
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 8, 0, 0, 0, 0);
+    const GradientPalette palette = buildGradientPalette(fg, bg);
+    SDL_SetColors(frame, const_cast<SDL_Color*>(palette.data()), 0, 256);
+    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, bg.r, bg.g, bg.b));
+    SDL_BlitSurface(image, nullptr, frame, nullptr);
+    shown.width = image->w;
+    shown.height = image->h;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const SDL_Color c = palette[static_cast<Uint8*>(frame->pixels)[y * frame->pitch + x]];
+            shown.pixels.push_back(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+        }
+    SDL_FreeSurface(frame);
+    return shown;
+}
+
+std::pair<int, int> findIn(const DecodedImage& whole, const DecodedImage& part, int from) {
+    for (int y = from; y + part.height <= whole.height; ++y)
+        for (int x = 0; x + part.width <= whole.width; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < part.height; ++py)
+                for (int px = 0; same && px < part.width; ++px)
+                    same = whole.pixels[static_cast<size_t>(y + py) * whole.width + x + px] ==
+                           part.pixels[static_cast<size_t>(py) * part.width + px];
+            if (same) return {x, y};
+        }
+    return {-1, -1};
 }

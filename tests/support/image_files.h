@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DecodedImage {
@@ -30,3 +31,12 @@ struct FormatReader {
 };
 const FormatReader* readerOf(ImageFormat format);
 DecodedImage readImage(ImageFormat format, const std::string& path);
+
+// image as a view's frame shows it: blitted onto an 8-bit surface with the
+// frame's palette from fg to bg, as the program draws it, then in 0xRRGGBB.
+struct SDL_Surface;
+struct SDL_Color;
+DecodedImage shownInFrame(SDL_Surface* image, SDL_Color fg, SDL_Color bg);
+
+// Where part stands in whole at or below row from; {-1, -1} where nowhere.
+std::pair<int, int> findIn(const DecodedImage& whole, const DecodedImage& part, int from);

@@ -277,20 +277,21 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
         {{"-index", "1", "-font", "DejaVu Sans", "24"}, "-index cannot go with -font"},
         {{"-font"}, "-font takes a value (<pattern>)"},
         // the drawing options where they fit
-        {{"-shape", "f.ttf"}, "-shape goes only with -waterfall, -compare or -info"},
+        {{"-shape", "f.ttf"}, "-shape goes only with -waterfall, -compare, -sheet or -info"},
         {{"-shape", "-grid", "all", "f.ttf"},
-         "-shape goes only with -waterfall, -compare or -info"},
-        {{"-dump", "-shape", "f.ttf"}, "-shape goes only with -waterfall, -compare or -info"},
+         "-shape goes only with -waterfall, -compare, -sheet or -info"},
+        {{"-dump", "-shape", "f.ttf"},
+         "-shape goes only with -waterfall, -compare, -sheet or -info"},
         {{"-waterfall", "-script", "deva", "f.ttf"}, "-script goes only with -shape"},
         {{"-waterfall", "-shape", "-script", "dev", "f.ttf"}, script + "\"dev\""},
         {{"-waterfall", "-shape", "-script", "deva:", "f.ttf"}, script + "\"deva:\""},
         {{"-waterfall", "-shape", "-script", "deva:h i", "f.ttf"}, script + "\"deva:h i\""},
         {{"-var", "wght=700", "f.ttf"},
-         var + "a view (-waterfall, -grid or -compare), without -instances"},
+         var + "a view (-waterfall, -grid, -compare or -sheet), without -instances"},
         {{"-info", "-var", "wght=700", "f.ttf"},
-         var + "a view (-waterfall, -grid or -compare), without -instances"},
+         var + "a view (-waterfall, -grid, -compare or -sheet), without -instances"},
         {{"-waterfall", "-instances", "-var", "wght=700", "f.ttf"},
-         var + "a view (-waterfall, -grid or -compare), without -instances"},
+         var + "a view (-waterfall, -grid, -compare or -sheet), without -instances"},
         {{"-grid", "all", "-instances", "f.ttf"}, "-instances goes only with -waterfall"},
         {{"-waterfall", "-names", "f.ttf"}, "-names goes only with -grid"},
         {{"-waterfall", "-var", "wght", "f.ttf"}, axes + "\"wght\""},
@@ -404,7 +405,8 @@ TEST(OptionTable, ParserUsageAndHelpAgree) {
         if (spec.valueName != nullptr) {
             // The value missing; -font, which stands in the font's place, last.
             args.erase(args.end() - 2);
-            if (std::string(spec.name) == "-font") args.pop_back();
+            if (std::string(spec.name) == "-font" || std::string(spec.name) == "-sheet")
+                args.pop_back();
             EXPECT_FALSE(parse(args).has_value());
         }
         const std::regex word(

@@ -1,0 +1,116 @@
+// -sheet over a directory of fonts of several kinds and scripts: a line per
+// face in the sheet's order, each tile's text image the library's own found
+// in the sheet pixel for pixel, the files that are not fonts counted, a
+// damaged one a tile that says so; lists, standard input, pages.
+#include "fixtures.h"
+#include "image_files.h"
+#include "needs.h"
+#include "processes.h"
+#include "test_fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Sheet, EveryFaceOfADirectoryInTheSheetsOrder) {
+    SKIP_IF_MISSING(missingFonts({"collection", "pcf", "otf"}));
+    TempDir dir;
+    const std::string fonts = dir / "fonts";
+    std::filesystem::create_directories(fonts + "/sub");
+    std::filesystem::copy_file(SANS_FONT, fonts + "/b.ttf");
+    std::filesystem::copy_file(fontFile("otf"), fonts + "/sub/c.otf");
+    std::filesystem::copy_file(fontFile("collection"), fonts + "/a.ttc");
+    std::filesystem::copy_file(fontFile("pcf"), fonts + "/d.pcf.gz");
+    std::ofstream(fonts + "/fonts.dir") << "1\nd.pcf.gz -misc-fixed\n";
+    std::ofstream(fonts + "/e.ttf") << "not a font";
+    // A link back up: followed once, never round the loop.
+    std::filesystem::create_directory_symlink("..", fonts + "/sub/up");
+    const RunResult r =
+        runToEnd(fontglanceRun({"-sheet", fonts, "-o", dir / "s.png", "18", "Hamburg"}, ""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesOf(r.out), (std::vector<std::string>{
+                                  "1/5 a.ttc face 0 \"WenQuanYi Micro Hei Regular\" missing 0",
+                                  "1/5 a.ttc face 1 \"WenQuanYi Micro Hei Mono Regular\" missing 0",
+                                  "2/5 b.ttf face 0 \"DejaVu Sans Book\" missing 0",
+                                  "3/5 d.pcf.gz face 0 \"Fixed Regular\" missing 0",
+                                  "5/5 sub/c.otf face 0 \"Accanthis ADF Std Regular\" missing 0",
+                                  "5 files, 5 faces drawn, 1 files not fonts"}));
+    EXPECT_EQ(r.err, "Couldn't open " + fonts + "/e.ttf: FreeType error 2; its tile says so\n");
+    // Each tile's text is the library's own image of it, in the sheet.
+    const DecodedImage sheet = readPng(dir / "s.png");
+    ASSERT_TRUE(sheet.error.empty()) << sheet.error;
+    ASSERT_EQ(TTF_Init(), 0);
+    const std::vector<std::pair<std::string, long>> faces = {{fonts + "/a.ttc", 0},
+                                                             {fonts + "/a.ttc", 1},
+                                                             {fonts + "/b.ttf", 0},
+                                                             {fonts + "/d.pcf.gz", 0},
+                                                             {fonts + "/sub/c.otf", 0}};
+    for (const auto& [file, index] : faces) {
+        SCOPED_TRACE(file + " " + std::to_string(index));
+        TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 18, index);
+        ASSERT_NE(font, nullptr);
+        SDL_Surface* text =
+            TTF_RenderText_Shaded(font, "Hamburg", {0, 0, 0, 0}, {255, 255, 255, 0});
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(findIn(sheet, shownInFrame(text, {0, 0, 0, 0}, {255, 255, 255, 0}), 0).first, -1);
+        SDL_FreeSurface(text);
+        TTF_CloseFont(font);
+    }
+}
+
+// A list from standard input, and one in a file: the same sheet; a list of
+// only a damaged file draws no tile, status 2; a taller sheet is pages.
+TEST(Sheet, ListsStandardInputAndPages) {
+    TempDir dir;
+    const std::string list = dir / "list.txt";
+    std::ofstream(list) << SANS_FONT << "\n" << SERIF_BOLD_FONT << "\n";
+    const RunResult fromFile =
+        runToEnd(fontglanceRun({"-sheet", list, "-o", dir / "a.png", "12"}, ""));
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    // Standard input from the list, the lettering as in every run of the tests.
+    const RunResult fromInput = runCommand(
+        {"/bin/sh", "-c", "FONTCONFIG_FILE=\"$1\" exec \"$0\" -sheet - -o \"$2\" 12 < \"$3\"",
+         FONTGLANCE_BIN, NO_FONTS_CONFIG, dir / "b.png", list});
+    ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, fromFile.out);
+    EXPECT_TRUE(readFile(dir / "a.png") == readFile(dir / "b.png"));
+    std::ofstream(dir / "bad.txt") << dir / "missing.ttf"
+                                   << "\n";
+    const RunResult none =
+        runToEnd(fontglanceRun({"-sheet", dir / "bad.txt", "-o", dir / "c.png"}, ""));
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "1 files, 0 faces drawn, 0 files not fonts\n");
+    // 4,000 tiles of 200 pt text: taller than SDL addresses, so pages.
+    std::ofstream many(dir / "many.txt");
+    for (int k = 0; k < 4000; ++k) many << SANS_FONT << "\n";
+    many.close();
+    const RunResult paged =
+        runToEnd(fontglanceRun({"-sheet", dir / "many.txt", "-o", dir / "p.png", "200", "W"}, ""));
+    ASSERT_EQ(paged.status, 0) << paged.err;
+    const std::vector<std::string> said = linesOf(paged.err);
+    ASSERT_GE(said.size(), 2u) << paged.err;
+    EXPECT_EQ(said[0].rfind("Page 1 of ", 0), 0u) << said[0];
+    for (size_t page = 1; page <= said.size(); ++page) {
+        const DecodedImage image = readPng(dir / ("p-" + std::to_string(page) + ".png"));
+        EXPECT_TRUE(image.error.empty()) << page << ": " << image.error;
+        EXPECT_LE(image.height, 32767);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+}
+
+}  // namespace
