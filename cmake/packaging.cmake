@@ -11,7 +11,7 @@ install(FILES dist/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-com
 install(FILES README.md LICENSE dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The pictures the README shows, where its links find them.
 install(FILES docs/preview.png docs/waterfall.png docs/grid.png docs/shaping.png docs/math-grid.png
-              docs/instances.png docs/comparison.png
+              docs/instances.png docs/comparison.png docs/sheet.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME fontglance)

@@ -43,7 +43,7 @@ if grep -v ' endbr64$' <<<"$entries"; then fail "functions without endbr64 (no -
 # cmake --install: exactly these files, none of the tests or benchmarks.
 cmake --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null || fail "install"
 installed=$(cd "$scratch/prefix" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/LICENSE ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/doc/fontglance/docs/comparison.png ./share/doc/fontglance/docs/grid.png ./share/doc/fontglance/docs/instances.png ./share/doc/fontglance/docs/math-grid.png ./share/doc/fontglance/docs/preview.png ./share/doc/fontglance/docs/shaping.png ./share/doc/fontglance/docs/waterfall.png ./share/man/man1/fontglance.1 "
+expected="./bin/fontglance ./share/bash-completion/completions/fontglance ./share/doc/fontglance/LICENSE ./share/doc/fontglance/README.md ./share/doc/fontglance/copyright ./share/doc/fontglance/docs/comparison.png ./share/doc/fontglance/docs/grid.png ./share/doc/fontglance/docs/instances.png ./share/doc/fontglance/docs/math-grid.png ./share/doc/fontglance/docs/preview.png ./share/doc/fontglance/docs/shaping.png ./share/doc/fontglance/docs/sheet.png ./share/doc/fontglance/docs/waterfall.png ./share/man/man1/fontglance.1 "
 [ "$installed" = "$expected" ] || fail "installed: $installed"
 # Every picture the installed README links is installed beside it.
 doc="$scratch/prefix/share/doc/fontglance"
