@@ -82,8 +82,9 @@ struct Tile {
     size_t file = 0;
     long face = 0;
     std::string label;
-    std::string failure;  // where the face does not open or draw: why, its tile says so
-    std::string text;     // the text it draws (UTF-8 where -autotext chose it)
+    std::string failure;         // where the face does not open or draw: why, its tile says so
+    std::string text;            // the text it draws (UTF-8 where -autotext chose it)
+    std::vector<long> instance;  // -var's coordinates for its face
     bool chosen = false;
     size_t missing = 0;
     ImageSize labelSize, textSize, failureSize;
@@ -249,8 +250,10 @@ int runSheet(const PreviewOptions& given) {
             t.face = index;
             FT_Face f = nullptr;
             std::vector<char32_t> provided;
+            std::string refused;
             if (FT_New_Face(freetype, candidate.path.c_str(), index, &f) == 0) {
                 provided = charactersOf(f);
+                if (!options.axes.empty()) t.instance = instanceOf(f, options, refused);
                 if (options.autoText && !missingCharacters(givenText, provided).empty()) {
                     t.text = ownText(f, provided);
                     t.chosen = !t.text.empty();
@@ -274,8 +277,11 @@ int runSheet(const PreviewOptions& given) {
             applyFontOptions(font, o);
             t.label = faceName(font) + ", " + shown;
             std::string why;
-            t.textSize = measureViewText(font, o, why);
-            if (!why.empty()) t.failure = "not drawn: " + why;
+            useInstance(t.instance);
+            // A face that cannot take -var is a tile that says why.
+            if (!refused.empty()) why = refused.substr(0, refused.size() - 1);
+            if (why.empty()) t.textSize = measureViewText(font, o, why);
+            if (!why.empty()) t.failure = (refused.empty() ? "not drawn: " : "") + why;
             TTF_CloseFont(font);
             tiles.push_back(t);
         }
@@ -342,8 +348,10 @@ int runSheet(const PreviewOptions& given) {
             }
             const PreviewOptions o = tileOptions(options, files[t.file], t);
             const int cut = layout.tileWidth;
+            const std::vector<long> instance = t.instance;
             frame.steps.push_back(renderedImageStep(
-                [o, cut] {
+                [o, cut, instance] {
+                    useInstance(instance);
                     TTF_Font* font = openFontFace(o.fontPath, o.pointSize, o.faceIndex);
                     if (font == nullptr) return Rendered{nullptr, SDL_GetError()};
                     applyFontOptions(font, o);

@@ -9,6 +9,7 @@
 
 #include FT_MULTIPLE_MASTERS_H
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -73,9 +74,7 @@ std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
     return coordinates;
 }
 
-void requireInstance(const PreviewOptions& options) {
-    if (options.axes.empty()) return;
-    FT_Face face = requireFreeTypeFace(options);
+std::vector<long> instanceOf(FT_Face face, const PreviewOptions& options, std::string& why) {
     std::vector<AxisRange> axes;
     FT_MM_Var* variation = nullptr;
     if (FT_HAS_MULTIPLE_MASTERS(face) && FT_Get_MM_Var(face, &variation) == 0) {
@@ -83,10 +82,17 @@ void requireInstance(const PreviewOptions& options) {
             const FT_Var_Axis& a = variation->axis[i];
             axes.push_back({a.tag, a.minimum, a.def, a.maximum});
         }
-        FT_Done_MM_Var(runResources().freetype, variation);
+        FT_Done_MM_Var(face->glyph->library, variation);
     }
+    return instanceCoordinates(axes, options.axes, why);
+}
+
+void useInstance(const std::vector<long>& coordinates) { runInstance() = coordinates; }
+
+void requireInstance(const PreviewOptions& options) {
+    if (options.axes.empty()) return;
     std::string why;
-    runInstance() = instanceCoordinates(axes, options.axes, why);
+    runInstance() = instanceOf(requireFreeTypeFace(options), options, why);
     if (!why.empty()) fail(kStatusFailed, "%s", why.c_str());
 }
 
@@ -103,9 +109,15 @@ bool libraryDrawsText(const PreviewOptions& options) {
 FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     RunResources& run = runResources();
     FaceRenderer& r = run.viewRenderer;
+    // The instance: a named one's coordinates, or -var's.
+    const std::vector<long> coordinates = options.instance > 0 && run.face != nullptr
+                                              ? namedCoordinates(run.face, options.instance)
+                                              : runInstance();
     if (r.face != nullptr && r.look.pointSize == options.pointSize &&
         r.instance == options.instance && r.path == options.fontPath &&
-        r.index == options.faceIndex)
+        r.index == options.faceIndex &&
+        std::equal(r.look.coordinates.begin(), r.look.coordinates.end(), coordinates.begin(),
+                   coordinates.end()))
         return &r;
     // FreeType, started by the run's face where it has one, else here.
     bool started = false;
@@ -124,8 +136,6 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     look.solid = options.solid;
     look.foreground = options.foreground;
     look.background = options.background;
-    const std::vector<long> coordinates =
-        options.instance > 0 ? namedCoordinates(run.face, options.instance) : runInstance();
     look.coordinates.assign(coordinates.begin(), coordinates.end());
     const bool mapped = run.fontData != nullptr && run.fontDataPath == options.fontPath;
     FT_Error error = 0;

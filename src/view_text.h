@@ -29,6 +29,13 @@ std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
 // line where the face cannot take it. Nothing without -var.
 void requireInstance(const PreviewOptions& options);
 
+// -var read against face, for one face of many (a sheet's): its coordinates,
+// or none with the line that refuses them.
+std::vector<long> instanceOf(FT_Face face, const PreviewOptions& options, std::string& why);
+
+// The instance the renderer draws from now on (none: the default).
+void useInstance(const std::vector<long>& coordinates);
+
 // Whether the font library draws the run's text as the run asks: not shaped,
 // no instance, no character above U+FFFF (which it would draw as two).
 bool libraryDrawsText(const PreviewOptions& options);

@@ -114,3 +114,29 @@ TEST(Sheet, ListsStandardInputAndPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// -var in a sheet: each face at the instance, and a face without the axis a
+// tile that says so, not the run's end.
+TEST(Sheet, AnInstanceOfEachFaceThatHasIt) {
+    SKIP_IF_MISSING(missingFonts({"variable"}));
+    TempDir dir;
+    std::ofstream(dir / "list.txt") << fontFile("variable") << "\n" << SANS_FONT << "\n";
+    const auto sheet = [&](const std::vector<std::string>& var) {
+        std::vector<std::string> args = {"-sheet", dir / "list.txt", "-o", dir / "s.png"};
+        args.insert(args.end(), var.begin(), var.end());
+        args.insert(args.end(), {"24", "Hamburg"});
+        return runToEnd(fontglanceRun(args, ""));
+    };
+    const RunResult bold = sheet({"-var", "wght=800"});
+    ASSERT_EQ(bold.status, 0) << bold.err;
+    EXPECT_EQ(linesOf(bold.out).back(), "2 files, 1 faces drawn, 0 files not fonts");
+    const std::string heavy = readFile(dir / "s.png");
+    const RunResult plain = sheet({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(linesOf(plain.out).back(), "2 files, 2 faces drawn, 0 files not fonts");
+    EXPECT_TRUE(readFile(dir / "s.png") != heavy);
+}
+
+}  // namespace
