@@ -272,6 +272,30 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
                 .measuring({F::RunTime})
                 .over(pairs));
     }
+    // A contact sheet of the installed fonts (listed again up to the count
+    // where fewer are installed), on two cores: -sheet against the route
+    // users take today, -o per font on two processes and ImageMagick's montage.
+    {
+        const std::string listed =
+            "{ for k in 1 2 3 4 5 6 7 8 9 10; do fc-list --format '%{file}\\n'; done; } | "
+            "head -n \"$1\"";
+        const std::string sheet =
+            listed + " | taskset -c 0,1 \"$0\" -sheet - -o sheet.png >/dev/null";
+        // A font -o refuses (a colour or OTB face drawn as nothing) leaves no tile.
+        const std::string route =
+            "rm -rf tiles && mkdir tiles && " + listed +
+            " | nl -nln | taskset -c 0,1 xargs -P2 -L1 sh -c '\"$0\" -o \"tiles/$1.png\" \"$2\" 24 "
+            ">/dev/null 2>&1 || true' \"$0\"; taskset -c 0,1 /usr/bin/montage tiles/*.png "
+            "montage.png";
+        for (const char* count : {"100", "1000"}) {
+            Comparison row(
+                std::string("contact sheet of ") + count + " fonts, 2 cores",
+                {"fontglance -sheet", {"/bin/sh", "-c", sheet, FONTGLANCE_BIN, count}},
+                {"-o each and montage", {"/bin/sh", "-c", route, FONTGLANCE_BIN, count}});
+            table.push_back(
+                row.measuring({F::RunTime}).over(std::string(count) == "100" ? pairs : 1));
+        }
+    }
     // The preview as an image file: the same font, size and text; the others
     // draw the text alone, fontglance its whole 640x480 frame.
     const Program image = {"fontglance -o",
