@@ -223,8 +223,14 @@ int runSheet(const PreviewOptions& given) {
     openLettering(options);
     const std::vector<char32_t> givenText = sampleTextCharacters(options);
     for (const SheetFile& candidate : candidates) {
+        // Only a regular file is opened: a FIFO would wait for a writer.
+        struct stat s;
+        const bool found = stat(candidate.path.c_str(), &s) == 0;
+        const std::string unfound = found ? "not a regular file" : std::strerror(errno);
+        const bool regular = found && S_ISREG(s.st_mode);
         FT_Face face = nullptr;
-        const FT_Error error = FT_New_Face(freetype, candidate.path.c_str(), -1, &face);
+        const FT_Error error = regular ? FT_New_Face(freetype, candidate.path.c_str(), -1, &face)
+                                       : FT_Err_Cannot_Open_Resource;
         if (error != 0 && inDirectory && !namedAsFont(candidate.path)) {
             ++notFonts;
             continue;
@@ -232,7 +238,7 @@ int runSheet(const PreviewOptions& given) {
         files.push_back(candidate);
         const size_t file = files.size() - 1;
         if (error != 0) {
-            const std::string why = formatted("FreeType error %d", error);
+            const std::string why = regular ? formatted("FreeType error %d", error) : unfound;
             report("Couldn't open %s: %s; its tile says so\n",
                    oneLine(candidate.path.c_str()).c_str(), why.c_str());
             Tile t;
