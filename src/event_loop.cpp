@@ -1,10 +1,12 @@
 #include "event_loop.h"
 
 #include "display.h"
+#include "file_watch.h"
 #include "interruption.h"
 #include "screen.h"
 #include "shutdown.h"
 #include "standard_streams.h"
+#include "text_encoding.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -13,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 SDL_Rect stampRect(int pointerX, int pointerY, int stampW, int stampH) {
     return {static_cast<Sint16>(pointerX - stampW / 2), static_cast<Sint16>(pointerY - stampH / 2),
@@ -94,8 +98,40 @@ constexpr int kSettleMs = 100;
 // own wait looks for one every 10 ms, on both runtimes, and keeps an idle
 // processor awake; on an X server the wait sleeps in poll() on the connection
 // and the signals' wake-up until something arrives.
-int nextEvent(SDL_Event* event, const PreviewX& x) {
-    if (x.sdl == nullptr) return SDL_WaitEvent(event);
+// The font file changed and settled: nextEvent's third answer.
+constexpr int kFileSettled = 2;
+
+// Whether the watched file was touched, and when it settles.
+struct FileWait {
+    bool pending = false;
+    Uint32 since = 0;
+};
+
+// Reads the watch; true where the pending change has settled.
+bool fileSettled(FileWait& w) {
+    if (fontWatchFd() < 0) return false;
+    if (fontFileTouched()) {
+        w.pending = true;
+        w.since = SDL_GetTicks();
+    }
+    if (w.pending && SDL_GetTicks() - w.since >= static_cast<Uint32>(kSettleWriteMs)) {
+        w.pending = false;
+        return true;
+    }
+    return false;
+}
+
+int nextEvent(SDL_Event* event, const PreviewX& x, FileWait& file) {
+    if (x.sdl == nullptr && fontWatchFd() < 0) return SDL_WaitEvent(event);
+    if (x.sdl == nullptr) {
+        // Other drivers keep their own polling: SDL's, and the watch's, each 10 ms.
+        for (;;) {
+            if (SDL_PollEvent(event) != 0) return 1;
+            if (fileSettled(file)) return kFileSettled;
+            endPreviewIfInterrupted();
+            SDL_Delay(10);
+        }
+    }
     // sdl12-compat may hold back an update that follows another closely and
     // push it at its next look for events: after handling one, look once more
     // a moment later before sleeping for good.
@@ -112,10 +148,15 @@ int nextEvent(SDL_Event* event, const PreviewX& x) {
         // Events that Xlib has read already (a reply waited for while drawing)
         // would not wake the poll.
         if (XPending(x.sdl) > 0) continue;
-        pollfd fds[3] = {{ConnectionNumber(x.sdl), POLLIN, 0},
+        if (fileSettled(file)) return kFileSettled;
+        pollfd fds[4] = {{ConnectionNumber(x.sdl), POLLIN, 0},
                          {interruptionWakeFd(), POLLIN, 0},
-                         {x.watch != nullptr ? ConnectionNumber(x.watch) : -1, POLLIN, 0}};
-        const int ready = poll(fds, 3, settled ? -1 : kSettleMs);
+                         {x.watch != nullptr ? ConnectionNumber(x.watch) : -1, POLLIN, 0},
+                         {fontWatchFd(), POLLIN, 0}};
+        // No wake-up while nothing changes; a change is looked at again once it settles.
+        int timeout = settled ? -1 : kSettleMs;
+        if (file.pending) timeout = kSettleWriteMs;
+        const int ready = poll(fds, 4, timeout);
         if (ready < 0 && errno != EINTR) {
             SDL_SetError("%s", std::strerror(errno));
             return 0;
@@ -127,8 +168,27 @@ int nextEvent(SDL_Event* event, const PreviewX& x) {
 
 }  // namespace
 
-void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view) {
+namespace {
+
+// The preview's clicks, kept to be stamped again on the next font's frame.
+std::vector<SDL_Rect>& clicks() {
+    static std::vector<SDL_Rect> c;
+    return c;
+}
+
+}  // namespace
+
+void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view,
+                  const FontWatched* watched) {
     flushReportLine();
+    if (stamp != nullptr && !clicks().empty()) {
+        for (SDL_Rect at : clicks()) {
+            SDL_Rect where = stampRect(at.x, at.y, stamp->w, stamp->h);
+            blitReported(stamp, &where, screen);
+        }
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+    }
+    FileWait file;
     // A held arrow goes on scrolling, at SDL's own pace.
     if (view != nullptr) SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
     const auto scroll = [view, screen](Scroll how) {
@@ -145,8 +205,17 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view) {
     endPreviewIfInterrupted();
     SDL_Event event;
     for (;;) {
-        if (nextEvent(&event, x) == 0) {
-            failLibrary(kStatusOk, "SDL_PullEvent() error");
+        const int next = nextEvent(&event, x, file);
+        if (next == 0) failLibrary(kStatusOk, "SDL_PullEvent() error");
+        if (next == kFileSettled) {
+            if (watched == nullptr) continue;
+            std::string why;
+            if (fontFileOpens(watched->path, watched->index, watched->size, why)) return;
+            // A removed file is waited for; one that does not open keeps the last drawing.
+            if (!why.empty())
+                report("Couldn't reload %s: %s; showing the last one\n",
+                       oneLine(watched->path).c_str(), why.c_str());
+            continue;
         }
         switch (event.type) {
             case SDL_KEYDOWN:
@@ -170,6 +239,9 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view) {
                     scroll(scrollForButton(event.button.button, shift));
                 }
                 if (stamp == nullptr) break;  // a view's clicks stamp nothing
+                if (watched != nullptr)
+                    clicks().push_back({static_cast<Sint16>(event.button.x),
+                                        static_cast<Sint16>(event.button.y), 0, 0});
                 SDL_Rect where = stampRect(event.button.x, event.button.y, stamp->w, stamp->h);
                 if (blitReported(stamp, &where, screen))
                     SDL_UpdateRects(screen, 1, &where);  // just the clipped area

@@ -44,4 +44,14 @@ bool showViewPort(const ViewPort& view, SDL_Surface* screen);
 // the report line cannot be written out before the wait or the X server reports another error.
 // In a view's window (view given) the keys and the wheel that scroll do so,
 // repeating while held, and a button press stamps nothing.
-[[noreturn]] void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view = nullptr);
+// With -watch (watching a file: watchFontFile), it returns once the font
+// file has changed, settled, and opens again, for the run to draw it anew on
+// the same window; a file that does not open keeps the last drawing (said).
+// A preview's clicks are kept, and stamped again in the next loop.
+struct FontWatched {
+    const char* path;
+    long index;
+    int size;
+};
+void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view = nullptr,
+                  const FontWatched* watched = nullptr);

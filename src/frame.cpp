@@ -394,11 +394,16 @@ int drawFrame(const Frame& frame, const PreviewOptions& options) {
     }
     ahead.reset();  // every image it rendered drawn
     if (!window) return writeImageFrame(target, options);
+    // With -watch the loop returns when the font file changed: drawn anew.
+    const FontWatched watched = {options.fontPath, options.faceIndex, options.pointSize};
+    const FontWatched* watching = options.watch ? &watched : nullptr;
     if (!frame.view) {
         SDL_Surface* stamp = runResources().stamp;
-        runEventLoop(target, stamp != nullptr ? stampFrom(stamp) : nullptr);
+        runEventLoop(target, stamp != nullptr ? stampFrom(stamp) : nullptr, nullptr, watching);
+        return kStatusReload;
     }
     ViewPort view = {target, {0, 0}};
     if (screen != nullptr && !showViewPort(view, screen)) shutdownAndExit(kStatusFailed);
-    runEventLoop(screen != nullptr ? screen : target, nullptr, &view);
+    runEventLoop(screen != nullptr ? screen : target, nullptr, &view, watching);
+    return kStatusReload;
 }

@@ -1,5 +1,6 @@
 #include "compare.h"
 #include "display.h"
+#include "file_watch.h"
 #include "font.h"
 #include "font_info.h"
 #include "font_names.h"
@@ -13,6 +14,7 @@
 #include "sheet.h"
 #include "shutdown.h"
 #include "standard_streams.h"
+#include "text_encoding.h"
 #include "waterfall.h"
 
 #include <malloc.h>
@@ -41,6 +43,31 @@ void startLibraries(bool window) {
     runResources().ttfStarted = true;
 }
 
+// One run of the kind asked for, to its status (kStatusReload where a
+// watched window's font changed).
+int runOnce(PreviewOptions run) {
+    // A sheet is of many fonts, each its own text.
+    if (run.autoText && run.kind != RunKind::Sheet) chooseAutoText(run);
+    switch (run.kind) {
+        case RunKind::Sheet: return runSheet(run);
+        case RunKind::Waterfall: return runWaterfall(run);
+        case RunKind::Grid: return runGrid(run);
+        case RunKind::Compare: return runCompare(run);
+        case RunKind::Info: readFontFile(run.fontPath); break;
+        case RunKind::Dump:
+        case RunKind::Preview:
+            if (checksStrokes(run)) readFontFile(run.fontPath);
+            break;
+    }
+    TTF_Font* font = openConfiguredFont(run);
+    if (checksStrokes(run)) refuseUndrawableOutline(font, run);
+    switch (run.kind) {
+        case RunKind::Dump: return dumpGlyphs(font, run);
+        case RunKind::Info: return printFontInfo(font, run);
+        default: return drawFrame(previewFrame(font, run), run);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,27 +88,22 @@ int main(int argc, char** argv) {
         return kStatusRejected;
     }
     catchInterruptions();
-    PreviewOptions run = *options;
-    resolveFontPattern(run);
-    startLibraries(drawsInWindow(run));
-    // A sheet is of many fonts, each its own text.
-    if (run.autoText && run.kind != RunKind::Sheet) chooseAutoText(run);
-    switch (run.kind) {
-        case RunKind::Sheet: shutdownAndExit(runSheet(run));
-        case RunKind::Waterfall: shutdownAndExit(runWaterfall(run));
-        case RunKind::Grid: shutdownAndExit(runGrid(run));
-        case RunKind::Compare: shutdownAndExit(runCompare(run));
-        case RunKind::Info: readFontFile(run.fontPath); break;
-        case RunKind::Dump:
-        case RunKind::Preview:
-            if (checksStrokes(run)) readFontFile(run.fontPath);
-            break;
+    PreviewOptions resolved = *options;
+    resolveFontPattern(resolved);
+    startLibraries(drawsInWindow(resolved));
+    std::string revision;
+    if (resolved.watch) {
+        watchFontFile(resolved.fontPath);
+        revision = revisionOf(resolved.fontPath, resolved.faceIndex);
     }
-    TTF_Font* font = openConfiguredFont(run);
-    if (checksStrokes(run)) refuseUndrawableOutline(font, run);
-    switch (run.kind) {
-        case RunKind::Dump: shutdownAndExit(dumpGlyphs(font, run));
-        case RunKind::Info: shutdownAndExit(printFontInfo(font, run));
-        default: shutdownAndExit(drawFrame(previewFrame(font, run), run));
+    // With -watch, each change of the font file is a run of its own on the same window.
+    for (;;) {
+        const int status = runOnce(resolved);
+        if (status != kStatusReload) shutdownAndExit(status);
+        releaseFontResources();
+        const std::string now = revisionOf(resolved.fontPath, resolved.faceIndex);
+        report("reloaded %s (revision %s -> %s)\n", oneLine(resolved.fontPath).c_str(),
+               revision.c_str(), now.c_str());
+        revision = now;
     }
 }

@@ -174,7 +174,8 @@ enum class Action {
     Font,
     Compare,
     CompareIndex,
-    Sheet
+    Sheet,
+    Watch
 };
 
 // Where a row stands in the usage line: [-x], |-x inside the row before's
@@ -219,6 +220,9 @@ const OptionRow kOptionTable[] = {
     {"-bgcol", Action::Bg, 0, "r,g,b", nullptr},
     {"-autotext", Action::AutoText, 0, nullptr,
      "where the face lacks a character of the text, draw 32 of its own letters instead"},
+    {"-watch", Action::Watch, 0, nullptr,
+     "draw the font again in the window whenever its file changes (a new export, a rename onto "
+     "it)"},
     {"-jobs", Action::Jobs, 0, "n",
      "render a grid's cells on n threads, each with a font of its own (default: one for each "
      "1024 cells, up to the cores the process may use)",
@@ -332,6 +336,7 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
         case Action::Var: return value != nullptr && readAxisSettings(value, o.axes) ? 2 : 0;
         case Action::Instances: o.instances = true; return 1;
         case Action::Names: o.names = true; return 1;
+        case Action::Watch: o.watch = true; return 1;
         case Action::Font: return value != nullptr ? (o.fontPattern = value, 2) : 0;
         case Action::Compare:
             given |= 1u << row.value;
@@ -475,6 +480,11 @@ std::optional<PreviewOptions> parseOptions(int argc, char** argv, std::string* w
                                 "-autotext", options.kind == RunKind::Dump ? "-dump" : "-grid"));
     const std::string misplaced = misplacedOption(options);
     if (!misplaced.empty()) return reject(misplaced);
+    // A window follows its file; a sheet's are many.
+    if (options.watch && !drawsInWindow(options))
+        return reject("Couldn't read the command line: -watch needs a window\n");
+    if (options.watch && options.kind == RunKind::Sheet)
+        return reject("Couldn't read the command line: -watch cannot go with -sheet\n");
     if (options.kind == RunKind::Grid && std::strcmp(options.gridBlock, kEveryBlock) != 0 &&
         std::strcmp(options.gridBlock, kEveryGlyph) != 0) {
         const UnicodeBlock* block = blockNamed(options.gridBlock);

@@ -53,6 +53,7 @@ struct PreviewOptions {
     std::vector<AxisSetting> axes;  // -var's settings, in the order given
     bool instances = false;         // -instances: a waterfall line per named instance
     bool names = false;             // -names: a grid cell's glyph name under its code
+    bool watch = false;             // -watch: the window follows the font file
     long faceIndex = 0;             // the face of a collection, counting from 0; see kBeyondAnyFace
     const char* faceNumber = nullptr;  // -index's digits without leading zeros; null when absent
     SDL_Color foreground = {0, 0, 0, 0};

@@ -81,6 +81,32 @@ void endPreviewIfInterrupted() {
     if (pendingInterruption() != 0) shutdownAndExit(kStatusOk);
 }
 
+void releaseFontResources() {
+    RunResources& r = runResources();
+    if (r.stopWorkers != nullptr) r.stopWorkers();
+    r.stopWorkers = nullptr;
+    if (r.frame != nullptr) SDL_FreeSurface(r.frame);
+    if (r.stamp != nullptr) SDL_FreeSurface(r.stamp);
+    for (SDL_Surface* image : r.viewImages) SDL_FreeSurface(image);
+    r.frame = r.stamp = nullptr;
+    r.viewImages.clear();
+    for (TTF_Font* font : {r.font, r.compareFont, r.labelFont, r.faceLabelFont})
+        if (font != nullptr) TTF_CloseFont(font);
+    for (TTF_Font* font : r.workerFonts) TTF_CloseFont(font);
+    r.font = r.compareFont = r.labelFont = r.faceLabelFont = nullptr;
+    r.workerFonts.clear();
+    closeRenderer(r.viewRenderer);
+    for (FaceRenderer& side : r.compareRenderers) closeRenderer(side);
+    if (r.face != nullptr) FT_Done_Face(r.face);
+    if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
+    r.face = nullptr;
+    r.freetype = nullptr;
+    if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);
+    r.fontData = nullptr;
+    r.fontDataSize = 0;
+    r.fontDataPath.clear();
+}
+
 void shutdownAndExit(int status) {
     endAtOnceOnInterruption();
     RunResources& r = runResources();

@@ -14,8 +14,10 @@
 // Exit statuses of a run.
 constexpr int kStatusOk = 0;
 constexpr int kStatusRejected = 1;  // command line or text conversion rejected
-constexpr int kStatusFailed = 2;    // the run failed: a library would not start, open, render
-                                    // or draw, the display was lost, or output was lost
+// Not a status a run ends with: the window's font file changed (-watch), to be drawn anew.
+constexpr int kStatusReload = -1;
+constexpr int kStatusFailed = 2;  // the run failed: a library would not start, open, render
+                                  // or draw, the display was lost, or output was lost
 
 // Everything the run acquires, in acquisition order; released in reverse.
 struct RunResources {
@@ -64,6 +66,11 @@ __attribute__((format(printf, 1, 2))) void reportLibraryError(const char* format
 // order and only what is held; then ends the process with status, or by the signal that interrupted
 // the run.
 [[noreturn]] void shutdownAndExit(int status);
+
+// Releases what a run holds of its font (fonts, faces, renderers, the mapped
+// file, the stamp and -o's frame), keeping SDL, its window and the font
+// library, so that the run can begin again with the file read anew.
+void releaseFontResources();
 
 // The one way to end a run with a message: report, then shutdownAndExit(status).
 [[noreturn]] __attribute__((format(printf, 2, 3))) void fail(int status, const char* format, ...);

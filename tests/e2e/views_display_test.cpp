@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -228,6 +230,54 @@ TEST(ViewUnderAWindowManager, WindowAndItsFrameFitTheWorkArea) {
     window.key(true);
     window.key(false);
     EXPECT_EQ(app.wait(seconds(10)), 0) << app.err();
+}
+
+}  // namespace
+
+namespace {
+
+// -watch: the window follows the font file. A new version renamed onto it
+// and one written in place are each drawn as -o draws them, within a
+// second or so of the write; a damaged one keeps the last drawing, said.
+TEST_F(ViewWindow, WatchDrawsEachNewVersionOfTheFile) {
+    const std::string font = dir_ / "watched.ttf";
+    const auto put = [&](const std::string& from, bool inPlace) {
+        const std::string bytes = readFile(from);
+        const std::string target = inPlace ? font : dir_ / "next.ttf";
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        if (!inPlace) std::filesystem::rename(target, font);
+    };
+    put(kFont, true);
+    const std::vector<std::string> args = {font, "24", "Hamburgefonstiv"};
+    const Frame sans = imageOf(args);
+    std::vector<std::string> watching = args;
+    watching.insert(watching.begin(), "-watch");
+    RunningPreview preview(*server_, previewRun(*server_, watching));
+    ASSERT_TRUE(preview.ready());
+    Frame got = preview.window().waitFor(sans, seconds(5));
+    EXPECT_EQ(firstDifference(got, sans), -1) << describeDifference(got, sans);
+
+    put(SERIF_BOLD_FONT, false);  // renamed onto it
+    const Frame serif = imageOf(args);
+    got = preview.window().waitFor(serif, seconds(3));
+    EXPECT_EQ(firstDifference(got, serif), -1) << describeDifference(got, serif);
+
+    put(kFont, true);  // written in place
+    got = preview.window().waitFor(sans, seconds(3));
+    EXPECT_EQ(firstDifference(got, sans), -1) << describeDifference(got, sans);
+
+    std::ofstream(dir_ / "next.ttf", std::ios::binary) << readFile(kFont).substr(0, 100);
+    std::filesystem::rename(dir_ / "next.ttf", font);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    got = preview.window().grab();
+    EXPECT_EQ(firstDifference(got, sans), -1) << describeDifference(got, sans);
+    EXPECT_EQ(preview.endWithKey(), 0);
+    const std::string said = preview.app().err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+    EXPECT_NE(said.find("reloaded " + font + " (revision "), std::string::npos) << said;
+    EXPECT_NE(said.find("Couldn't reload " + font + ": FreeType error "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("; showing the last one\n"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ Reference referenceParse(int argc, char** argv) {
             r.o.instances = true;
         else if (a == "-names")
             r.o.names = true;
+        else if (a == "-watch")
+            r.o.watch = true;
         else if (a == "-script") {
             static const std::regex script("[A-Za-z]{4}(:[-A-Za-z0-9]+)?");
             if (value == nullptr || !std::regex_match(value, script)) return r;
@@ -265,6 +267,8 @@ Reference referenceParse(int argc, char** argv) {
         return r;
     if (r.o.instances && !r.waterfall) return r;
     if (r.o.names && !grid) return r;
+    // -watch follows a window's one font: not with an image, a dump, facts or a sheet.
+    if (r.o.watch && (r.dump || r.info || r.o.outputPath != nullptr || sheet)) return r;
     if (grid && std::strcmp(r.o.gridBlock, "all") != 0 &&
         std::strcmp(r.o.gridBlock, "glyphs") != 0) {
         const auto squeezed = [](const std::string& name) {
@@ -361,7 +365,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.faceNumber == want.o.faceNumber);
     CHECK(o.jobs == want.o.jobs);  // the same place in the same argument
     CHECK(o.shape == want.o.shape && o.script == want.o.script);
-    CHECK(o.instances == want.o.instances && o.names == want.o.names);
+    CHECK(o.instances == want.o.instances && o.names == want.o.names && o.watch == want.o.watch);
     CHECK(o.axes.size() == want.o.axes.size());
     for (size_t k = 0; k < o.axes.size(); ++k)
         CHECK(o.axes[k].tag == want.o.axes[k].tag && o.axes[k].value == want.o.axes[k].value);

@@ -272,6 +272,11 @@ TEST(ParseOptions, UsageFailuresSayWhy) {
          "-grid wants a block name, U+XXXX, all or glyphs, not \"box\" (Box Drawing?)"},
         {{"-grid", "U+12", "f.ttf"},
          "-grid wants a block name, U+XXXX, all or glyphs, not \"U+12\""},
+        // -watch follows a window's font
+        {{"-watch", "-o", "x.png", "f.ttf"}, "-watch needs a window"},
+        {{"-dump", "-watch", "f.ttf"}, "-watch needs a window"},
+        {{"-info", "-watch", "f.ttf"}, "-watch needs a window"},
+        {{"-watch", "-sheet", "fonts"}, "-watch cannot go with -sheet"},
         // -font names the face itself
         {{"-font", "DejaVu Sans", "-index", "1"}, "-index cannot go with -font"},
         {{"-index", "1", "-font", "DejaVu Sans", "24"}, "-index cannot go with -font"},
@@ -373,7 +378,7 @@ TEST(UsageLine, NamesTheInvocationExactly) {
     const std::string tail =
         " [-solid] [-utf8|-unicode] [-b] [-i] [-u] [-s] [-outline size] "
         "[-hintlight|-hintmono|-hintnone] [-nokerning] [-index n] [-fgcol r,g,b] [-bgcol r,g,b] "
-        "[-autotext] [-o <file>.png|.bmp] [--] <font>.ttf [ptsize] [text]\n";
+        "[-autotext] [-watch] [-o <file>.png|.bmp] [--] <font>.ttf [ptsize] [text]\n";
     EXPECT_EQ(usageLine("./fontglance"), "Usage: ./fontglance" + tail);
     EXPECT_EQ(usageLine(""), "Usage: " + tail);
     EXPECT_EQ(usageLine("100% %s"), "Usage: 100% %s" + tail);
