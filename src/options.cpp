@@ -224,8 +224,8 @@ const OptionRow kOptionTable[] = {
      "draw the font again in the window whenever its file changes (a new export, a rename onto "
      "it)"},
     {"-jobs", Action::Jobs, 0, "n",
-     "render a grid's cells on n threads, each with a font of its own (default: one for each "
-     "1024 cells, up to the cores the process may use)",
+     "render a grid's cells (or a sheet's tiles) on n threads, each with a font of its own "
+     "(default: one for each 1024 cells, up to the cores the process may use)",
      Usage::ListOnly},
     {"-shape", Action::Shape, 0, nullptr,
      "shape the text with HarfBuzz and draw its glyphs where HarfBuzz places them (with "
@@ -255,7 +255,7 @@ const OptionRow kOptionTable[] = {
     {"-sheet", Action::Sheet, static_cast<int>(RunKind::Sheet), "<where>",
      "a contact sheet of every face of the fonts in a directory, a list file or standard "
      "input's list (-), in the font file's place: the point size (24) follows the options",
-     Usage::OwnForm, "<where> [options] [ptsize] [text]"},
+     Usage::OwnForm, "<where> [-jobs n] [options] [ptsize] [text]"},
     {"-compareindex", Action::CompareIndex, 0, "n", "with -compare: b's face, counting from 0",
      Usage::ListOnly},
     {"-dump", Action::Kind, static_cast<int>(RunKind::Dump), nullptr,

@@ -11,6 +11,7 @@
 #include "unicode_coverage.h"
 #include "view.h"
 #include "view_text.h"
+#include "workers.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +33,15 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr int kGap = 8;  // between tiles, and under a tile's label
+// A tile is worth this many of a grid's cells to the workers.
+constexpr long kCellsPerTile = 64;
+
+// The font library's faces are made and freed one at a time, whichever
+// worker opens its tile's font.
+std::mutex& facesInMaking() {
+    static std::mutex m;
+    return m;
+}
 
 }  // namespace
 
@@ -322,6 +333,17 @@ int runSheet(const PreviewOptions& given) {
     const int top = kMargin + captionBox.height + kMargin;
     const SheetLayout layout = layoutSheet(tiles.size(), tile, top);
     const size_t perPage = static_cast<size_t>(layout.columns) * layout.rowsPerPage;
+    // The library's tiles rendered on workers, each opening its own font;
+    // a worker's own font (one of the first face's) is only its place in the order.
+    std::vector<TTF_Font*> workers;
+    for (const Tile& t : tiles)
+        if (t.failure.empty() && libraryDrawsText(tileOptions(options, files[t.file], t))) {
+            const PreviewOptions first = tileOptions(options, files[t.file], t);
+            workers = openWorkerFonts(
+                first, first.pointSize,
+                workerCount(options, static_cast<long>(tiles.size()) * kCellsPerTile));
+            break;
+        }
     int status = kStatusOk;
     for (int page = 1; page <= layout.pages; ++page) {
         const size_t first = (page - 1) * perPage;
@@ -339,6 +361,7 @@ int runSheet(const PreviewOptions& given) {
             if (layout.pages > 1) report("Page %d of %d: %s\n", page, layout.pages, file.c_str());
         }
         Frame frame = viewFrame("sheet", width, height);
+        frame.workerFonts = workers;
         frame.steps.push_back(labelStep(options, caption, {kMargin, kMargin}));
         for (size_t k = first; k < last; ++k) {
             const Tile& t = tiles[k];
@@ -355,6 +378,26 @@ int runSheet(const PreviewOptions& given) {
             const PreviewOptions o = tileOptions(options, files[t.file], t);
             const int cut = layout.tileWidth;
             const std::vector<long> instance = t.instance;
+            if (libraryDrawsText(o)) {
+                // The library's own: on a worker, the face made under the lock.
+                DrawStep step = renderedImageStep({}, body);
+                step.renderWith = [o, cut](TTF_Font*) {
+                    TTF_Font* font = nullptr;
+                    {
+                        std::lock_guard<std::mutex> lock(facesInMaking());
+                        font = openFontFace(o.fontPath, o.pointSize, o.faceIndex);
+                        if (font != nullptr) applyFontOptions(font, o);
+                    }
+                    if (font == nullptr) return Rendered{nullptr, "the font did not open again"};
+                    Rendered r = cutTo(renderTextImage(font, o), cut);
+                    std::lock_guard<std::mutex> lock(facesInMaking());
+                    TTF_CloseFont(font);
+                    return r;
+                };
+                frame.steps.push_back(std::move(step));
+                continue;
+            }
+            // The renderer's (its one face), on this thread.
             frame.steps.push_back(renderedImageStep(
                 [o, cut, instance] {
                     useInstance(instance);

@@ -52,6 +52,14 @@ TEST(Sheet, EveryFaceOfADirectoryInTheSheetsOrder) {
                                   "5/5 sub/c.otf face 0 \"Accanthis ADF Std Regular\" missing 0",
                                   "5 files, 5 faces drawn, 1 files not fonts"}));
     EXPECT_EQ(r.err, "Couldn't open " + fonts + "/e.ttf: FreeType error 2; its tile says so\n");
+    // The same bytes on one worker and on several, whatever their order.
+    for (const char* jobs : {"1", "3"}) {
+        const RunResult again = runToEnd(fontglanceRun(
+            {"-jobs", jobs, "-sheet", fonts, "-o", dir / "j.png", "18", "Hamburg"}, ""));
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, r.out);
+        EXPECT_TRUE(readFile(dir / "j.png") == readFile(dir / "s.png")) << jobs << " jobs";
+    }
     // Each tile's text is the library's own image of it, in the sheet.
     const DecodedImage sheet = readPng(dir / "s.png");
     ASSERT_TRUE(sheet.error.empty()) << sheet.error;
