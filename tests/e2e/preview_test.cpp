@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -715,6 +717,41 @@ TEST_F(StampTest, ClicksStampCentredAndAccumulate) {
 }
 
 // Any button stamps: the middle and right ones, and each turn of the wheel.
+// -watch: a new version of the font renamed onto its file is drawn on the
+// same window, and the clicks made before are stamped again with its stamp.
+TEST_F(StampTest, WatchStampsTheClicksAgainWithTheNewFont) {
+    const std::string path = dir_ / "watched.ttf";
+    std::ofstream(path, std::ios::binary) << readFile(kFont);
+    preview_ =
+        std::make_unique<RunningPreview>(*x_, previewRun(*x_, {"-watch", path, "24", "Hello"}));
+    ASSERT_TRUE(preview_->ready());
+    window_ = &preview_->window();
+    drawFirstFrame(expected_, font_.get(), look_, path, "Hello");
+    EXPECT_FRAME(*window_, expected_);
+    SDL_Surface* s = stamp();
+    expectStampAt(s, 100, 120);
+    expectStampAt(s, 500, 400);
+    SDL_FreeSurface(s);
+    std::ofstream(dir_ / "next.ttf", std::ios::binary) << readFile(SERIF_BOLD_FONT);
+    std::filesystem::rename(dir_ / "next.ttf", path);
+    InProcessFont serif(SERIF_BOLD_FONT, 24);
+    ExpectedScreen anew(look_);
+    drawFirstFrame(anew, serif.get(), look_, path, "Hello");
+    SDL_Surface* t = makeStamp(renderLook(serif.get(), look_, "Hello"), anew);
+    anew.blit(t, 100 - t->w / 2, 120 - t->h / 2);
+    anew.blit(t, 500 - t->w / 2, 400 - t->h / 2);
+    SDL_FreeSurface(t);
+    EXPECT_FRAME(*window_, anew);
+    // Watching, it sleeps as an idle preview does: the watch wakes it only for a change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = voluntaryContextSwitches(preview_->app().pid());
+    std::this_thread::sleep_for(seconds(2));
+    EXPECT_LT(voluntaryContextSwitches(preview_->app().pid()) - before, 10);
+    EXPECT_EQ(preview_->endWithKey(), 0);
+    EXPECT_NE(preview_->app().err().find("reloaded " + path + " (revision "), std::string::npos)
+        << preview_->app().err();
+}
+
 TEST_F(StampTest, EveryButtonStampsTheWheelToo) {
     ASSERT_TRUE(start());
     SDL_Surface* s = stamp();
