@@ -100,12 +100,22 @@ RenderLook lookOf(const PreviewOptions& o) {
 }
 
 // A renderer of one side's face, held by the run.
+// A renderer of one side's face at -var's instance, read against its own
+// axes (a face that cannot take it ends the run, saying why).
 FaceRenderer& sideRenderer(int side, const char* path, long index, const PreviewOptions& o) {
     FaceRenderer& r = runResources().compareRenderers[side];
+    RenderLook look = lookOf(o);
     FT_Error error = 0;
-    if (!openRenderer(r, runResources().freetype, nullptr, 0, path, index, lookOf(o), true, error))
-        fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n", path,
-             error);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!openRenderer(r, runResources().freetype, nullptr, 0, path, index, look, true, error))
+            fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n", path,
+                 error);
+        if (o.axes.empty() || pass == 1) break;
+        std::string why;
+        const std::vector<long> coordinates = instanceOf(r.face, o, why);
+        if (!why.empty()) fail(kStatusFailed, "%s", why.c_str());
+        look.coordinates.assign(coordinates.begin(), coordinates.end());
+    }
     return r;
 }
 

@@ -197,3 +197,24 @@ TEST(Compare, DifferencesInTheirOwnColourAndBsFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// -var applies to both faces, each read against its own axes: the same
+// variable font at one instance differs nowhere, at another from its
+// default everywhere the weight shows; a face without the axis is refused.
+TEST(Compare, AnInstanceOnBothSides) {
+    SKIP_IF_MISSING(missingFonts({"variable"}));
+    TempDir dir;
+    const std::string inter = fontFile("variable");
+    const RunResult same = runToEnd(fontglanceRun(
+        {"-compare", inter, "-var", "wght=700", "-o", dir / "c.png", inter, "18"}, ""));
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find(" 0 differ, 0 only in a, 0 only in b;"), std::string::npos) << same.out;
+    const RunResult refused = runToEnd(fontglanceRun(
+        {"-compare", SANS_FONT, "-var", "wght=700", "-o", dir / "c.png", inter, "18"}, ""));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "Couldn't set wght: the face has no axes\n");
+}
+
+}  // namespace
