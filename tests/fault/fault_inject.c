@@ -404,10 +404,11 @@ int close(int fd) {
 
 /* The preview's own wait on the display: its socket and the signals' pipe.
  * Told by its shape, not its caller: a sanitizer's interceptor stands between
- * the program and poll, as it does for Xlib's waits. Its window watch comes third. */
+ * the program and poll, as it does for Xlib's waits. Its window watch comes third,
+ * the font file's watch (-watch) fourth. */
 static int isPreviewWait(const struct pollfd* fds, nfds_t n) {
     struct stat display, wake;
-    return n == 3 && fstat(fds[0].fd, &display) == 0 && S_ISSOCK(display.st_mode) &&
+    return (n == 3 || n == 4) && fstat(fds[0].fd, &display) == 0 && S_ISSOCK(display.st_mode) &&
            fstat(fds[1].fd, &wake) == 0 && S_ISFIFO(wake.st_mode);
 }
 
