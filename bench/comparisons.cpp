@@ -281,12 +281,16 @@ std::vector<Comparison> comparisons(bool quick, TTF_Font* font18) {
             "head -n \"$1\"";
         const std::string sheet =
             listed + " | taskset -c 0,1 \"$0\" -sheet - -o sheet.png >/dev/null";
-        // A font -o refuses (a colour or OTB face drawn as nothing) leaves no tile.
+        // A font -o refuses (a colour or OTB face drawn as nothing) leaves no tile;
+        // ImageMagick's policy refuses a montage of more than about a hundred, so
+        // a hundred tiles a page.
         const std::string route =
-            "rm -rf tiles && mkdir tiles && " + listed +
-            " | nl -nln | taskset -c 0,1 xargs -P2 -L1 sh -c '\"$0\" -o \"tiles/$1.png\" \"$2\" 24 "
-            ">/dev/null 2>&1 || true' \"$0\"; taskset -c 0,1 /usr/bin/montage tiles/*.png "
-            "montage.png";
+            "rm -rf tiles page.* && mkdir tiles && " + listed +
+            " | nl -nln | taskset -c 0,1 xargs -P2 -L1 sh -c '\"$0\" -o \"tiles/$1.png\" \"$2\" "
+            "24 >/dev/null 2>&1 || true' \"$0\"; ls tiles/*.png | split -l 100 - page. && for p in "
+            "page.*; do taskset -c 0,1 /usr/bin/montage $(cat \"$p\") \"montage-$p.png\" || exit "
+            "1; "
+            "done";
         for (const char* count : {"100", "1000"}) {
             Comparison row(
                 std::string("contact sheet of ") + count + " fonts, 2 cores",
