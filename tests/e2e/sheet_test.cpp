@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,21 +99,29 @@ TEST(Sheet, ListsStandardInputAndPages) {
     ASSERT_EQ(fromInput.status, 0) << fromInput.err;
     EXPECT_EQ(fromInput.out, fromFile.out);
     EXPECT_TRUE(readFile(dir / "a.png") == readFile(dir / "b.png"));
+    // A missing file and a FIFO (which would wait for a writer): tiles that say why.
+    ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
     std::ofstream(dir / "bad.txt") << dir / "missing.ttf"
+                                   << "\n"
+                                   << dir / "fifo.ttf"
                                    << "\n";
     const RunResult none =
         runToEnd(fontglanceRun({"-sheet", dir / "bad.txt", "-o", dir / "c.png"}, ""));
     EXPECT_EQ(none.status, 2);
-    EXPECT_EQ(none.out, "1 files, 0 faces drawn, 0 files not fonts\n");
-    // 4,000 tiles of 200 pt text: taller than SDL addresses, so pages.
+    EXPECT_EQ(none.out, "2 files, 0 faces drawn, 0 files not fonts\n");
+    EXPECT_EQ(none.err, "Couldn't open " + dir / "missing.ttf" +
+                            ": No such file or directory; its tile says so\nCouldn't open " +
+                            dir / "fifo.ttf" + ": not a regular file; its tile says so\n");
+    // 150 tiles of 1,000 pt text: taller than SDL addresses, so pages.
     std::ofstream many(dir / "many.txt");
-    for (int k = 0; k < 4000; ++k) many << SANS_FONT << "\n";
+    for (int k = 0; k < 150; ++k) many << SANS_FONT << "\n";
     many.close();
-    const RunResult paged =
-        runToEnd(fontglanceRun({"-sheet", dir / "many.txt", "-o", dir / "p.png", "200", "W"}, ""));
-    ASSERT_EQ(paged.status, 0) << paged.err;
-    const std::vector<std::string> said = linesOf(paged.err);
-    ASSERT_GE(said.size(), 2u) << paged.err;
+    // Pages of 4096 x 32767 pixels take a packager's slower machine a while to encode.
+    ChildProcess paged(
+        fontglanceRun({"-sheet", dir / "many.txt", "-o", dir / "p.png", "1000", "W"}, ""));
+    ASSERT_EQ(paged.wait(std::chrono::seconds(120)), 0) << paged.err();
+    const std::vector<std::string> said = linesOf(paged.err());
+    ASSERT_GE(said.size(), 2u) << paged.err();
     EXPECT_EQ(said[0].rfind("Page 1 of ", 0), 0u) << said[0];
     for (size_t page = 1; page <= said.size(); ++page) {
         const DecodedImage image = readPng(dir / ("p-" + std::to_string(page) + ".png"));
