@@ -86,25 +86,11 @@ Rendered differenceImage(SDL_Surface* a, int ascentA, SDL_Surface* b, int ascent
     return r;
 }
 
-RenderLook lookOf(const PreviewOptions& o) {
-    RenderLook look;
-    look.pointSize = o.pointSize;
-    look.style = o.style;
-    look.outline = o.outline;
-    look.hinting = o.hinting;
-    look.kerning = o.kerning != 0;
-    look.solid = o.solid;
-    look.foreground = o.foreground;
-    look.background = o.background;
-    return look;
-}
-
-// A renderer of one side's face, held by the run.
 // A renderer of one side's face at -var's instance, read against its own
 // axes (a face that cannot take it ends the run, saying why).
 FaceRenderer& sideRenderer(int side, const char* path, long index, const PreviewOptions& o) {
     FaceRenderer& r = runResources().compareRenderers[side];
-    RenderLook look = lookOf(o);
+    RenderLook look = renderLookOf(o);
     FT_Error error = 0;
     for (int pass = 0; pass < 2; ++pass) {
         if (!openRenderer(r, runResources().freetype, nullptr, 0, path, index, look, true, error))
@@ -117,15 +103,6 @@ FaceRenderer& sideRenderer(int side, const char* path, long index, const Preview
         look.coordinates.assign(coordinates.begin(), coordinates.end());
     }
     return r;
-}
-
-// Every character of the face, in code order, each plane's.
-std::vector<char32_t> charactersOf(FT_Face face) {
-    selectLibraryMap(face);
-    std::vector<char32_t> codes = libraryCharacters(face);
-    const std::vector<char32_t> above = charactersAboveBmp(face);
-    codes.insert(codes.end(), above.begin(), above.end());
-    return codes;
 }
 
 // The glyphs no character maps to, by name; none where the face has no names.
@@ -192,7 +169,7 @@ int runCompare(const PreviewOptions& options) {
     // Every character of both, each drawn alone by each face's renderer.
     FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
     FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);
-    const std::vector<char32_t> inA = charactersOf(ra.face), inB = charactersOf(rb.face);
+    const std::vector<char32_t> inA = everyCharacter(ra.face), inB = everyCharacter(rb.face);
     std::string lines;
     long both = 0, differ = 0;
     std::vector<char32_t> onlyA, onlyB;

@@ -248,3 +248,19 @@ std::vector<char32_t> charactersAboveBmp(FT_Face face) {
     }
     return {};
 }
+
+std::vector<char32_t> everyCharacter(FT_Face face) {
+    selectLibraryMap(face);
+    std::vector<char32_t> codes = libraryCharacters(face);
+    const std::vector<char32_t> above = charactersAboveBmp(face);
+    codes.insert(codes.end(), above.begin(), above.end());
+    return codes;
+}
+
+bool glyphHoldsInkInAnyPlane(FT_Face face, char32_t code) {
+    if (code <= 0xFFFF) return glyphHoldsInk(face, code);
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const bool ink = glyphHoldsInk(face, code);
+    selectLibraryMap(face);
+    return ink;
+}

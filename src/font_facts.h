@@ -71,6 +71,14 @@ struct StrokeLook {
 // or stroke (the library then has its own say).
 bool strokedGlyphDraws(FT_Library library, FT_Face face, char32_t code, const StrokeLook& look);
 
+// Every character of the face, each plane's, in code order: the library's
+// map up to U+FFFF (left selected), the full Unicode map above.
+std::vector<char32_t> everyCharacter(FT_Face face);
+
+// glyphHoldsInk for a code of any plane: above U+FFFF by the full Unicode
+// map, the library's map left selected.
+bool glyphHoldsInkInAnyPlane(FT_Face face, char32_t code);
+
 // The codes above U+FFFF of the face's full Unicode map (Windows UCS-4, Apple
 // Unicode full or full with variations), in code order; none without one.
 std::vector<char32_t> charactersAboveBmp(FT_Face face);

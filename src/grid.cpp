@@ -196,9 +196,7 @@ int runGrid(const PreviewOptions& options) {
     TTF_Font* font = openConfiguredFont(options);  // fails as a preview's font does
     FT_Face face = requireFreeTypeFace(options);
     requireInstance(options);
-    std::vector<char32_t> provided = libraryCharacters(face);
-    const std::vector<char32_t> above = charactersAboveBmp(face);
-    provided.insert(provided.end(), above.begin(), above.end());
+    const std::vector<char32_t> provided = everyCharacter(face);
     std::vector<ChartBlock> wanted;
     if (std::strcmp(options.gridBlock, kEveryBlock) == 0) {
         for (const BlockCoverage& c : blockCoverage(provided))

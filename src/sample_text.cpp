@@ -158,6 +158,11 @@ std::vector<char32_t> sampleTextCharacters(const PreviewOptions& options) {
     return codePointsOfUnits(drawnCharacters(units.data()));
 }
 
+std::vector<char32_t> faceOwnText(FT_Face face, const std::vector<char32_t>& provided) {
+    return autoText(provided,
+                    [face](char32_t code) { return glyphHoldsInkInAnyPlane(face, code); });
+}
+
 void chooseAutoText(PreviewOptions& options) {
     readFontFile(options.fontPath);
     bool started = false;
@@ -166,20 +171,11 @@ void chooseAutoText(PreviewOptions& options) {
     FT_Face face = runResources().face;
     // A view draws every plane; a preview what the library draws.
     const bool everyPlane = isView(options.kind);
-    std::vector<char32_t> provided = libraryCharacters(face);
-    if (everyPlane) {
-        const std::vector<char32_t> above = charactersAboveBmp(face);
-        provided.insert(provided.end(), above.begin(), above.end());
-    }
+    const std::vector<char32_t> provided =
+        everyPlane ? everyCharacter(face) : libraryCharacters(face);
     const std::vector<char32_t> text = sampleTextCharacters(options);
     if (missingCharacters(text, provided).empty()) return;
-    const std::vector<char32_t> own = autoText(provided, [face](char32_t code) {
-        if (code <= 0xFFFF) return glyphHoldsInk(face, code);
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        const bool ink = glyphHoldsInk(face, code);
-        selectLibraryMap(face);
-        return ink;
-    });
+    const std::vector<char32_t> own = faceOwnText(face, provided);
     if (own.empty()) {
         if (!everyPlane && !charactersAboveBmp(face).empty())
             report(

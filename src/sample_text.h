@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ std::vector<Uint16> sampleTextUnits(const PreviewOptions& options);
 // sequences, which a preview refuses. Ends the run with status 1 when the text
 // cannot be read.
 std::vector<char32_t> sampleTextCharacters(const PreviewOptions& options);
+
+// -autotext's text of the face: autoText of provided (sorted codes), of
+// characters whose glyphs hold ink in any plane.
+std::vector<char32_t> faceOwnText(FT_Face face, const std::vector<char32_t>& provided);
 
 // -autotext: keeps the text where the face has every character of it, else
 // makes the face's own (see autoText) the run's text, read as UTF-8; a face

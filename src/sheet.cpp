@@ -191,28 +191,6 @@ PreviewOptions tileOptions(const PreviewOptions& options, const SheetFile& file,
     return o;
 }
 
-// The face's characters of every plane, and -autotext's text of them.
-std::vector<char32_t> charactersOf(FT_Face face) {
-    selectLibraryMap(face);
-    std::vector<char32_t> codes = libraryCharacters(face);
-    const std::vector<char32_t> above = charactersAboveBmp(face);
-    codes.insert(codes.end(), above.begin(), above.end());
-    return codes;
-}
-
-std::string ownText(FT_Face face, const std::vector<char32_t>& provided) {
-    const std::vector<char32_t> own = autoText(provided, [face](char32_t code) {
-        if (code <= 0xFFFF) return glyphHoldsInk(face, code);
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        const bool ink = glyphHoldsInk(face, code);
-        selectLibraryMap(face);
-        return ink;
-    });
-    std::string text;
-    for (const char32_t c : own) text += utf8Of(c);
-    return text;
-}
-
 }  // namespace
 
 int runSheet(const PreviewOptions& given) {
@@ -269,10 +247,10 @@ int runSheet(const PreviewOptions& given) {
             std::vector<char32_t> provided;
             std::string refused;
             if (FT_New_Face(freetype, candidate.path.c_str(), index, &f) == 0) {
-                provided = charactersOf(f);
+                provided = everyCharacter(f);
                 if (!options.axes.empty()) t.instance = instanceOf(f, options, refused);
                 if (options.autoText && !missingCharacters(givenText, provided).empty()) {
-                    t.text = ownText(f, provided);
+                    for (const char32_t c : faceOwnText(f, provided)) t.text += utf8Of(c);
                     t.chosen = !t.text.empty();
                 }
                 FT_Done_Face(f);

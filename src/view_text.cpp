@@ -106,6 +106,19 @@ bool libraryDrawsText(const PreviewOptions& options) {
     return true;
 }
 
+RenderLook renderLookOf(const PreviewOptions& options) {
+    RenderLook look;
+    look.pointSize = options.pointSize;
+    look.style = options.style;
+    look.outline = options.outline;
+    look.hinting = options.hinting;
+    look.kerning = options.kerning != 0;
+    look.solid = options.solid;
+    look.foreground = options.foreground;
+    look.background = options.background;
+    return look;
+}
+
 FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     RunResources& run = runResources();
     FaceRenderer& r = run.viewRenderer;
@@ -127,15 +140,7 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
         why = "FreeType would not start";
         return nullptr;
     }
-    RenderLook look;
-    look.pointSize = options.pointSize;
-    look.style = options.style;
-    look.outline = options.outline;
-    look.hinting = options.hinting;
-    look.kerning = options.kerning != 0;
-    look.solid = options.solid;
-    look.foreground = options.foreground;
-    look.background = options.background;
+    RenderLook look = renderLookOf(options);
     look.coordinates.assign(coordinates.begin(), coordinates.end());
     const bool mapped = run.fontData != nullptr && run.fontDataPath == options.fontPath;
     FT_Error error = 0;

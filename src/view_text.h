@@ -40,6 +40,10 @@ void useInstance(const std::vector<long>& coordinates);
 // no instance, no character above U+FFFF (which it would draw as two).
 bool libraryDrawsText(const PreviewOptions& options);
 
+// The look the run asks of the renderer: its size, style, outline, hinting,
+// kerning, solid or shaded, colours; the default instance.
+RenderLook renderLookOf(const PreviewOptions& options);
+
 // The renderer at the run's point size, style and instance, with the run's
 // face; null with why where FreeType cannot open it. Kept until the next
 // size asked for, or the end of the run.

@@ -103,6 +103,20 @@ bool readReferenceAxes(const char* text, std::vector<AxisSetting>& axes) {
     return true;
 }
 
+// A face's index in digits alone: the number without leading zeros, beyond
+// 65535 when it has more than five digits.
+bool readReferenceIndex(const char* value, long& index, const char*& number) {
+    if (value == nullptr || *value == '\0') return false;
+    for (const char* p = value; *p != '\0'; ++p)
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    const size_t zeros = std::strspn(value, "0");
+    const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
+    const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
+    index = large ? 65536 : std::strtol(digits, nullptr, 10);
+    number = digits;
+    return true;
+}
+
 // The option rules read again, by a plain chain of comparisons.
 Reference referenceParse(int argc, char** argv) {
     Reference r;
@@ -169,14 +183,7 @@ Reference referenceParse(int argc, char** argv) {
             r.o.sheetWhere = value;
             used = 2;
         } else if (a == "-compareindex") {
-            if (value == nullptr || *value == '\0') return r;
-            for (const char* p = value; *p != '\0'; ++p)
-                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
-            const size_t zeros = std::strspn(value, "0");
-            const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
-            const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
-            r.o.compareIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
-            r.o.compareNumber = digits;
+            if (!readReferenceIndex(value, r.o.compareIndex, r.o.compareNumber)) return r;
             used = 2;
         } else if (a == "-font") {
             if (value == nullptr) return r;
@@ -206,15 +213,7 @@ Reference referenceParse(int argc, char** argv) {
             r.o.outputFormat = format->format;
             used = 2;
         } else if (a == "-index") {
-            if (value == nullptr || *value == '\0') return r;
-            for (const char* p = value; *p != '\0'; ++p)
-                if (!std::isdigit(static_cast<unsigned char>(*p))) return r;
-            // The number without leading zeros: beyond 65535 when it has more than five digits.
-            const size_t zeros = std::strspn(value, "0");
-            const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
-            const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
-            r.o.faceIndex = large ? 65536 : std::strtol(digits, nullptr, 10);
-            r.o.faceNumber = digits;
+            if (!readReferenceIndex(value, r.o.faceIndex, r.o.faceNumber)) return r;
             used = 2;
         } else if (a == "-jobs") {
             // 1 to 64, in digits alone, leading zeros of any number.
