@@ -54,8 +54,8 @@ int runWaterfall(const PreviewOptions& options) {
         sizes.clear();
         for (int strike = 1; strike < strikes; ++strike) sizes.push_back(strike);
     }
-    // -instances: a line for each named instance, at the point size, which the
-    // library opens itself from the face index's upper bits.
+    // -instances: a line for each named instance, at the point size, drawn by
+    // the renderer at the instance's coordinates (see libraryDrawsText).
     std::vector<std::string> instances;
     if (options.instances) {
         if (runResources().face != nullptr)
