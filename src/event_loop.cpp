@@ -60,6 +60,16 @@ Scroll scrollForButton(Uint8 button, bool shift) {
     return Scroll::Nothing;
 }
 
+SDLMod shiftAfterKey(SDLMod held, const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const auto side = [&](SDLMod bit) {
+        return static_cast<SDLMod>(down ? (held | bit) : (held & ~bit));
+    };
+    if (key.keysym.sym == SDLK_LSHIFT) return side(KMOD_LSHIFT);
+    if (key.keysym.sym == SDLK_RSHIFT) return side(KMOD_RSHIFT);
+    return static_cast<SDLMod>(key.keysym.mod & KMOD_SHIFT);
+}
+
 Place scrolledTo(Place at, Scroll scroll, ImageSize window, ImageSize frame) {
     const int lineX = std::max(1, window.width / 10), lineY = std::max(1, window.height / 10);
     const int page = std::max(1, window.height - window.height / 10);
@@ -203,6 +213,7 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view,
     // it is seen by the check.
     wakeEventLoopOnInterruption();
     endPreviewIfInterrupted();
+    SDLMod shift = static_cast<SDLMod>(SDL_GetModState() & KMOD_SHIFT);
     SDL_Event event;
     for (;;) {
         const int next = nextEvent(&event, x, file);
@@ -217,6 +228,11 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view,
                        oneLine(watched->path).c_str(), why.c_str());
             continue;
         }
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            shift = shiftAfterKey(shift, event.key);
+        // A Shift let go while the window was away sends no key event.
+        if (event.type == SDL_ACTIVEEVENT)
+            shift = static_cast<SDLMod>(SDL_GetModState() & KMOD_SHIFT);
         switch (event.type) {
             case SDL_KEYDOWN:
                 if (view != nullptr && scrollForKey(event.key.keysym.sym) != Scroll::Nothing) {
@@ -234,10 +250,7 @@ void runEventLoop(SDL_Surface* screen, SDL_Surface* stamp, ViewPort* view,
                 SDL_UpdateRect(screen, 0, 0, 0, 0);
                 break;
             case SDL_MOUSEBUTTONDOWN: {
-                if (view != nullptr) {
-                    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-                    scroll(scrollForButton(event.button.button, shift));
-                }
+                if (view != nullptr) scroll(scrollForButton(event.button.button, shift != 0));
                 if (stamp == nullptr) break;  // a view's clicks stamp nothing
                 if (watched != nullptr)
                     clicks().push_back({static_cast<Sint16>(event.button.x),

@@ -24,6 +24,11 @@ Scroll scrollForKey(SDLKey key);
 // for the other buttons.
 Scroll scrollForButton(Uint8 button, bool shift);
 
+// The Shift keys held after a key event, from the events in their order:
+// SDL's own modifier state is that after every event pumped so far, so a
+// Shift let go just after a wheel turn would already read as up.
+SDLMod shiftAfterKey(SDLMod held, const SDL_KeyboardEvent& key);
+
 // The window's place in the frame after scroll, kept within the frame.
 Place scrolledTo(Place at, Scroll scroll, ImageSize window, ImageSize frame);
 

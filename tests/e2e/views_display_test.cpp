@@ -139,9 +139,12 @@ TEST_F(ViewWindow, ScrollsOverTheFrameAsTheFileHoldsIt) {
         {"the wheel down", [&] { wheel(5); }, lineX, lineY},
         {"Shift and the wheel down",
          [&] {
-             view.window().key(true, kShift);
-             wheel(5);
-             view.window().key(false, kShift);
+             press(kShift);  // its keycode known before the burst
+             view.window().inOneBurst([&] {
+                 view.window().key(true, kShift);
+                 wheel(5);
+                 view.window().key(false, kShift);
+             });
          },
          2 * lineX, lineY},
         {"Page Down", [&] { press(kPageDown); }, 2 * lineX,

@@ -245,7 +245,7 @@ void PreviewWindow::moveOutside() const {
 
 void PreviewWindow::button(bool press, unsigned int which) const {
     XTestFakeButtonEvent(dpy_, which, press ? True : False, CurrentTime);
-    XSync(dpy_, False);
+    if (!burst_) XSync(dpy_, False);
 }
 
 void PreviewWindow::click(int x, int y, unsigned int which) const {
@@ -281,7 +281,18 @@ unsigned char keycodeFor(Display* dpy, unsigned long keysym) {
 }
 
 void PreviewWindow::key(bool press, unsigned long keysym) const {
-    XTestFakeKeyEvent(dpy_, keycodeFor(dpy_, keysym), press ? True : False, CurrentTime);
+    auto known = keycodes_.find(keysym);
+    if (known == keycodes_.end()) known = keycodes_.emplace(keysym, keycodeFor(dpy_, keysym)).first;
+    XTestFakeKeyEvent(dpy_, known->second, press ? True : False, CurrentTime);
+    if (!burst_) XSync(dpy_, False);
+}
+
+void PreviewWindow::inOneBurst(const std::function<void()>& act) const {
+    XGrabServer(dpy_);
+    burst_ = true;
+    act();
+    burst_ = false;
+    XUngrabServer(dpy_);
     XSync(dpy_, False);
 }
 

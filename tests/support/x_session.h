@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +118,9 @@ class PreviewWindow {
     void click(int x, int y, unsigned int which = 1) const;
     // The space bar, or another key by its keysym (a dead key, say): see keycodeFor.
     void key(bool press, unsigned long keysym = 0x20) const;
+    // Sends what act sends with the server held, so that the program reads it
+    // all in one go, as it does under load.
+    void inOneBurst(const std::function<void()>& act) const;
     // Shows another window over this one until it has covered it, then takes
     // it away again: the exposed area is the program's to repaint.
     void coverAndUncover() const;
@@ -136,6 +141,8 @@ class PreviewWindow {
     int width_ = 640, height_ = 480;
     int originX_ = 0;
     int originY_ = 0;
+    mutable bool burst_ = false;  // inOneBurst: nothing synced until it ends
+    mutable std::map<unsigned long, unsigned char> keycodes_;  // asked once: no round trip after
 };
 
 // A keycode whose first keysym is keysym, so that it is what a client reads

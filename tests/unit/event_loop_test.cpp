@@ -78,3 +78,27 @@ TEST(ViewScrolling, OnlyTheScrollingKeysAndTheWheelScroll) {
     EXPECT_EQ(scrollForButton(SDL_BUTTON_WHEELDOWN, true), Scroll::Right);
     EXPECT_EQ(scrollForButton(SDL_BUTTON_LEFT, false), Scroll::Nothing);
 }
+
+// Shift as the events hold it, one side let go while the other stays down;
+// another key's event carries the modifiers of its moment.
+TEST(ViewScrolling, ShiftIsReadFromTheEventsInTheirOrder) {
+    const auto event = [](Uint8 type, SDLKey sym, SDLMod mod) {
+        SDL_KeyboardEvent e = {};
+        e.type = type;
+        e.keysym.sym = sym;
+        e.keysym.mod = mod;
+        return e;
+    };
+    SDLMod held = KMOD_NONE;
+    held = shiftAfterKey(held, event(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_NONE));
+    EXPECT_EQ(held, KMOD_LSHIFT);
+    held = shiftAfterKey(held, event(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_NONE));
+    held = shiftAfterKey(held, event(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE));
+    EXPECT_EQ(held, KMOD_RSHIFT);
+    held = shiftAfterKey(held, event(SDL_KEYUP, SDLK_RSHIFT, KMOD_NONE));
+    EXPECT_EQ(held, KMOD_NONE);
+    held = shiftAfterKey(held,
+                         event(SDL_KEYDOWN, SDLK_a, static_cast<SDLMod>(KMOD_LSHIFT | KMOD_CTRL)));
+    EXPECT_EQ(held, KMOD_LSHIFT);
+    EXPECT_EQ(shiftAfterKey(held, event(SDL_KEYUP, SDLK_a, KMOD_NONE)), KMOD_NONE);
+}
