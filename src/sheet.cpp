@@ -21,8 +21,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -101,8 +99,16 @@ struct Tile {
     ImageSize labelSize, textSize, failureSize;
 };
 
-// Every file under dir, recursively, each directory once (a link followed,
-// never round a loop).
+// More files than any font collection has (a walk from /, a device, an
+// endless pipe) are refused before they fill memory, as is a line no path
+// can be.
+constexpr size_t kMostFiles = 100000;
+constexpr long kMostListBytes = 16L << 20;
+constexpr size_t kLongestListedPath = 4096;
+constexpr const char* kTooManyFiles = "a sheet takes at most 100000 files";
+
+// Every file under dir, recursively, up to one past kMostFiles, each directory once (a link
+// followed, never round a loop).
 void walk(const std::string& dir, const std::string& shownDir,
           std::set<std::pair<dev_t, ino_t>>& seen, std::vector<SheetFile>& files) {
     struct stat s;
@@ -120,6 +126,7 @@ void walk(const std::string& dir, const std::string& shownDir,
     closedir(d);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
+        if (files.size() > kMostFiles) return;
         const std::string path = dir + "/" + name;
         const std::string shown = shownDir.empty() ? name : shownDir + "/" + name;
         struct stat entry;
@@ -131,10 +138,27 @@ void walk(const std::string& dir, const std::string& shownDir,
     }
 }
 
-std::vector<SheetFile> readList(std::istream& in) {
+// One path a line, from the list shown as `shown` in messages.
+std::vector<SheetFile> readList(std::FILE* in, const std::string& shown) {
     std::vector<SheetFile> files;
-    for (std::string line; std::getline(in, line);)
+    std::string line;
+    long bytes = 0;
+    const auto refuse = [&shown](const char* why) {
+        fail(kStatusFailed, "Couldn't read %s: %s\n", oneLine(shown.c_str()).c_str(), why);
+    };
+    for (int c; (c = std::getc(in)) != EOF;) {
+        if (++bytes > kMostListBytes) refuse("a list of fonts is at most 16 MiB");
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            if (line.size() > kLongestListedPath) refuse("a line is longer than any path");
+            continue;
+        }
         if (!line.empty()) files.push_back({line, line});
+        if (files.size() > kMostFiles) refuse(kTooManyFiles);
+        line.clear();
+    }
+    if (std::ferror(in)) refuse(std::strerror(errno));
+    if (!line.empty()) files.push_back({line, line});
     return files;
 }
 
@@ -143,7 +167,7 @@ std::vector<SheetFile> readList(std::istream& in) {
 // when FreeType does not open it).
 std::vector<SheetFile> filesOf(const char* where, bool& found) {
     found = false;
-    if (std::strcmp(where, "-") == 0) return readList(std::cin);
+    if (std::strcmp(where, "-") == 0) return readList(stdin, "standard input");
     struct stat s;
     if (stat(where, &s) != 0)
         fail(kStatusFailed, "Couldn't read %s: %s\n", oneLine(where).c_str(), std::strerror(errno));
@@ -152,13 +176,17 @@ std::vector<SheetFile> filesOf(const char* where, bool& found) {
         std::set<std::pair<dev_t, ino_t>> seen;
         std::vector<SheetFile> files;
         walk(where, "", seen, files);
+        if (files.size() > kMostFiles)
+            fail(kStatusFailed, "Couldn't read %s: %s\n", oneLine(where).c_str(), kTooManyFiles);
         return files;
     }
     if (namedAsFont(where)) return {{where, where}};
-    std::ifstream list(where);
-    if (!list)
+    std::FILE* list = std::fopen(where, "re");
+    if (list == nullptr)
         fail(kStatusFailed, "Couldn't read %s: %s\n", oneLine(where).c_str(), std::strerror(errno));
-    return readList(list);
+    std::vector<SheetFile> files = readList(list, where);
+    std::fclose(list);
+    return files;
 }
 
 // A render cut at the tile's edge, never scaled.
@@ -300,6 +328,9 @@ int runSheet(const PreviewOptions& given) {
                        notFonts);
     printReportText(lines);
     if (tiles.empty()) {
+        report("Couldn't make a sheet: no font file in %s\n",
+               std::strcmp(options.sheetWhere, "-") == 0 ? "standard input"
+                                                         : oneLine(options.sheetWhere).c_str());
         closeLettering();
         return kStatusFailed;
     }

@@ -131,6 +131,44 @@ TEST(Sheet, ListsStandardInputAndPages) {
     EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
 }
 
+// Lists that name no font, or that no list of fonts can be (a device, an
+// endless stream): status 2 and a line that says why, no sheet, memory
+// never filled.
+TEST(Sheet, AListThatIsNoneIsRefused) {
+    const TempDir tmp;
+    const std::string dir = tmp.path();
+    ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0700), 0);
+    std::ofstream(dir + "/blank.txt") << "\n\n";
+    struct Case {
+        const char* what;
+        std::string where, input, err;
+    } const cases[] = {
+        {"an empty directory", dir + "/empty", "",
+         "Couldn't make a sheet: no font file in " + dir + "/empty\n"},
+        {"a list of blank lines", dir + "/blank.txt", "",
+         "Couldn't make a sheet: no font file in " + dir + "/blank.txt\n"},
+        {"an empty standard input", "-", "",
+         "Couldn't make a sheet: no font file in standard input\n"},
+        {"a device", "/dev/zero", "", "Couldn't read /dev/zero: a line is longer than any path\n"},
+        {"an endless stream of lines", "-", "yes /no/such.ttf",
+         "Couldn't read standard input: a sheet takes at most 100000 files\n"},
+        {"an endless stream of long lines", "-", "yes /no/such/$(printf %0300d 0).ttf",
+         "Couldn't read standard input: a list of fonts is at most 16 MiB\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir + "/out.png";
+        const RunResult r =
+            runCommand({"/bin/sh", "-c",
+                        c.input.empty() ? "exec \"$0\" -sheet \"$1\" -o \"$2\" < /dev/null"
+                                        : c.input + " | exec \"$0\" -sheet \"$1\" -o \"$2\"",
+                        FONTGLANCE_BIN, c.where, out});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
 }  // namespace
 
 namespace {
