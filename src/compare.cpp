@@ -166,9 +166,16 @@ int runCompare(const PreviewOptions& options) {
     runResources().compareFont = fontB;
     applyFontOptions(fontB, other);
 
-    // Every character of both, each drawn alone by each face's renderer.
     FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
     FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);
+    // The lines are measured first: a text too large to draw ends the run
+    // before the long work of every glyph.
+    std::string whyA, whyB;
+    const ImageSize sizeA = measureViewText(fontA, options, whyA);
+    const ImageSize sizeB = measureViewText(fontB, other, whyB);
+    if (!whyA.empty()) fail(kStatusFailed, "Couldn't render text: %s\n", whyA.c_str());
+    if (!whyB.empty()) fail(kStatusFailed, "Couldn't render text in b: %s\n", whyB.c_str());
+
     const std::vector<char32_t> inA = everyCharacter(ra.face), inB = everyCharacter(rb.face);
     std::string lines;
     long both = 0, differ = 0;
@@ -229,11 +236,6 @@ int runCompare(const PreviewOptions& options) {
     // The frame: a's line, b's, and where they differ.
     openLettering(options);
     const std::vector<std::string> labels = {"a", "b", "differ"};
-    std::string whyA, whyB;
-    const ImageSize sizeA = measureViewText(fontA, options, whyA);
-    const ImageSize sizeB = measureViewText(fontB, other, whyB);
-    if (!whyA.empty()) fail(kStatusFailed, "Couldn't render text: %s\n", whyA.c_str());
-    if (!whyB.empty()) fail(kStatusFailed, "Couldn't render text in b: %s\n", whyB.c_str());
     const int ascentA = TTF_FontAscent(fontA), ascentB = TTF_FontAscent(fontB);
     const int ascent = std::max(ascentA, ascentB);
     const ImageSize sizeD = {std::max(sizeA.width, sizeB.width),

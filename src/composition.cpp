@@ -132,23 +132,28 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
 }
 
 bool frameFits(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide;
+    return width > 0 && height > 0 && width <= kMaxFrameWidth && height <= kMaxFrameSide;
 }
 
 PairChart layoutPairChart(int top, size_t count, ImageSize pair, ImageSize code, int columns) {
     PairChart c;
-    c.columns = std::max(1, columns);
     c.cellWidth = std::max(pair.width, code.width) + 2 * kMargin;
+    // Glyphs at a large size take fewer columns; a cell wider than a frame
+    // can be leaves none.
+    const int across = (kMaxFrameWidth - 2 * kMargin) / std::max(1, c.cellWidth);
+    c.columns = std::max(1, std::min(columns, across));
     c.cellHeight = std::max(1, pair.height + code.height + kMargin);
     c.left = kMargin;
     c.top = top + kMargin;
     const long long fit =
         std::max(0LL, static_cast<long long>(kMaxFrameSide - c.top - kMargin) / c.cellHeight);
     const long long rows =
-        std::min<long long>(fit, (static_cast<long long>(count) + c.columns - 1) / c.columns);
+        across < 1
+            ? 0
+            : std::min<long long>(fit, (static_cast<long long>(count) + c.columns - 1) / c.columns);
     c.shown =
         static_cast<size_t>(std::min<long long>(static_cast<long long>(count), rows * c.columns));
-    c.width = 2 * kMargin + c.columns * c.cellWidth;
+    c.width = rows == 0 ? 0 : 2 * kMargin + c.columns * c.cellWidth;
     c.height = c.top + static_cast<int>(rows) * c.cellHeight + kMargin;
     return c;
 }

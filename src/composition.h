@@ -8,6 +8,8 @@
 
 // SDL 1.2's rectangles address 16-bit coordinates: no frame side beyond this.
 constexpr int kMaxFrameSide = 32767;
+// And it makes no surface 16384 or more pixels wide (on sdl12-compat too).
+constexpr int kMaxFrameWidth = 16383;
 
 // The preview's frame, its window's and -o's alike; no view is smaller.
 constexpr int kPreviewWidth = 640;
@@ -110,7 +112,8 @@ bool frameFits(int width, int height);
 
 // A comparison's chart under its lines, from row top: a cell for each
 // differing glyph (a's beside b's, of pair's size, the code under them, of
-// code's), columns across; only as many rows as SDL addresses (shown).
+// code's), columns across (fewer where they would be wider than a frame can
+// be); only as many rows as SDL addresses (shown).
 struct PairChart {
     int columns = 0;
     int cellWidth = 0;

@@ -62,7 +62,7 @@ DrawStep renderedImageStep(std::function<Rendered()> render, Place at,
 void refuseOversizedFrame(const char* name, int width, int height) {
     if (!frameFits(width, height))
         fail(kStatusFailed, "Couldn't compose %s: %dx%d is larger than %dx%d\n", name, width,
-             height, kMaxFrameSide, kMaxFrameSide);
+             height, kMaxFrameWidth, kMaxFrameSide);
 }
 
 namespace {

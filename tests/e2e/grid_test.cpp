@@ -273,7 +273,7 @@ TEST(Grid, ChartBeyondWhatSdlAddressesIsRefused) {
         Dump(dir, {"-grid", "U+4E00", fontFile("collection"), "400"}).making({"-o", "g.png"}).run();
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("Couldn't compose grid: [0-9]+x[0-9]+ is larger than 32767x32767\n")))
+        r.err, std::regex("Couldn't compose grid: [0-9]+x[0-9]+ is larger than 16383x32767\n")))
         << r.err;
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
 }

@@ -107,7 +107,7 @@ TEST_F(CraftedFonts, GridTooLargeForSdlIsRefusedBeforeAnyCellIsRendered) {
     const std::string err = r.err;
     ASSERT_TRUE(std::regex_match(
         err, m,
-        std::regex("Couldn't compose grid: ([0-9]+)x([0-9]+) is larger than 32767x32767\n")))
+        std::regex("Couldn't compose grid: ([0-9]+)x([0-9]+) is larger than 16383x32767\n")))
         << err;
     const InProcessFont f(font.c_str(), 72);
     ASSERT_NE(f.get(), nullptr);

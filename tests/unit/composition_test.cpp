@@ -55,8 +55,9 @@ TEST(WaterfallLayout, FrameGrowsWithItsContentAndTooLargeIsSaid) {
     const WaterfallLayout huge = layoutWaterfall({10, 10}, {{{20, 10}, {2147483000, 10}}});
     EXPECT_GT(huge.width, kMaxFrameSide);
     EXPECT_FALSE(frameFits(huge.width, huge.height));
-    EXPECT_TRUE(frameFits(kMaxFrameSide, kMaxFrameSide));
-    EXPECT_FALSE(frameFits(kMaxFrameSide + 1, 480));
+    EXPECT_TRUE(frameFits(kMaxFrameWidth, kMaxFrameSide));
+    EXPECT_FALSE(frameFits(kMaxFrameWidth + 1, 480));
+    EXPECT_FALSE(frameFits(640, kMaxFrameSide + 1));
 }
 
 TEST(GridLayout, BlocksUnderTheirHeadingsAndLegendsWithCodesUnderTheCells) {
@@ -164,4 +165,12 @@ TEST(PairChart, RowsOfCellsUpToWhatSdlAddresses) {
     const PairChart many = layoutPairChart(100, 100000, {30, 20}, {28, 10}, 16);
     EXPECT_LE(many.height, kMaxFrameSide);
     EXPECT_EQ(many.shown, static_cast<size_t>((kMaxFrameSide - 104 - 4) / 34) * 16);
+    // Glyphs of 1,000 pt: as many columns as a frame is wide; a cell wider than that shows none.
+    const PairChart wide = layoutPairChart(100, 100, {6000, 1200}, {28, 10}, 16);
+    EXPECT_EQ(wide.columns, 2);
+    EXPECT_LE(wide.width, kMaxFrameWidth);
+    EXPECT_EQ(wide.shown, 2u * 26);
+    const PairChart none = layoutPairChart(100, 40, {20000, 1200}, {28, 10}, 16);
+    EXPECT_EQ(none.shown, 0u);
+    EXPECT_EQ(none.width, 0);
 }
