@@ -89,7 +89,8 @@ int runWaterfall(const PreviewOptions& options) {
         } else if (first) {
             // Rendered, not only measured, so that the run fails as a preview
             // at that size would (a face the library draws as nothing).
-            names = faceName(font);
+            // Each line names its instance; the caption, the face they are all of.
+            names = options.instances ? oneLine(TTF_FontFaceFamilyName(font)) : faceName(font);
             const Rendered r = renderViewText(font, sized);
             why = r.why;
             text = sizeOf(r.image);

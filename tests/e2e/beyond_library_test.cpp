@@ -4,10 +4,12 @@
 #include "fixtures.h"
 #include "font_tools.h"
 #include "image_files.h"
+#include "in_process.h"
 #include "needs.h"
 #include "processes.h"
 #include "test_fonts.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -317,6 +319,16 @@ TEST(Instances, NamedInstancesListedAndDrawn) {
     ASSERT_EQ(ladder.status, 0) << ladder.err;
     const size_t count = std::count(names.out.begin(), names.out.end(), ',') + 1;
     EXPECT_EQ(static_cast<size_t>(std::count(ladder.out.begin(), ladder.out.end(), '\n')), count);
+    // The caption names the face the instances are of, not the first of them.
+    const DecodedImage ladderImage = readPng(dir / "i.png");
+    ASSERT_EQ(ladderImage.error, "");
+    InProcessFont lettering(inter.c_str(), 10);
+    SDL_Surface* caption = TTF_RenderUTF8_Shaded(lettering.get(), "Inter, Inter.var.ttf",
+                                                 {0, 0, 0, 0}, {255, 255, 255, 0});
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(findIn(ladderImage, shownInFrame(caption, {0, 0, 0, 0}, {255, 255, 255, 0}), 0),
+              std::make_pair(4, 4));
+    SDL_FreeSurface(caption);
     const RunResult flat = runWith({"-waterfall", "-instances", "-o", dir / "f.png", SANS_FONT});
     EXPECT_EQ(flat.status, 2);
     EXPECT_EQ(flat.err, "Couldn't draw the instances: the face has no named instances\n");
