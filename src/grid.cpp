@@ -263,15 +263,29 @@ int runGrid(const PreviewOptions& options) {
     };
     while (layoutGrid({}, sizes).height > kMaxFrameSide && widest() < 256)
         for (GridBlock& size : sizes) size.columns = std::min(256, size.columns * 2);
-    for (size_t b = 0; b < sizes.size(); ++b) {
-        GridBlock& size = sizes[b];
-        const ChartBlock& c = charts[b];
-        for (int column = 0; column < size.columns; ++column)
-            size.columnHead = larger(size.columnHead, measureLabel(columnText(c, column)));
-        for (int row = 0; row * size.columns < size.codes; ++row) {
-            const unsigned first = c.first + static_cast<unsigned>(row * size.columns);
-            size.rowHead = larger(size.rowHead, measureLabel(rowText(c, first, size.columns)));
+    const auto widthWithHeads = [&] {
+        for (size_t b = 0; b < sizes.size(); ++b) {
+            GridBlock& size = sizes[b];
+            const ChartBlock& c = charts[b];
+            size.columnHead = size.rowHead = {};
+            for (int column = 0; column < size.columns; ++column)
+                size.columnHead = larger(size.columnHead, measureLabel(columnText(c, column)));
+            for (int row = 0; row * size.columns < size.codes; ++row) {
+                const unsigned first = c.first + static_cast<unsigned>(row * size.columns);
+                size.rowHead = larger(size.rowHead, measureLabel(rowText(c, first, size.columns)));
+            }
         }
+        return layoutGrid({}, sizes).width;
+    };
+    // Doubling for the height may overshoot the width a frame can have: the
+    // widest block gives back sixteen columns at a time until it fits (a
+    // frame still too tall then is refused, as any).
+    while (widthWithHeads() > kMaxFrameWidth) {
+        GridBlock& most = *std::max_element(
+            sizes.begin(), sizes.end(),
+            [](const GridBlock& a, const GridBlock& b) { return a.columns < b.columns; });
+        if (most.columns <= 16) break;
+        most.columns -= 16;
     }
     // Room for the caption's line even where it could not be drawn.
     const std::string caption = viewCaption(options, names, layoutGrid({}, sizes).width);

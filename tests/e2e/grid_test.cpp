@@ -383,6 +383,32 @@ TEST(Grid, LargeBlockDoublesItsColumnsToFit) {
     EXPECT_GT(findAbove(frame, labelIn(small.get(), "4E10"), 200).first, 4) << "16 columns";
 }
 
+// Every glyph of the CJK collection with its name: doubling the columns for
+// the height made the frame wider than SDL makes a surface, and the run was
+// refused; the chart gives columns back until the frame fits. (Read from the
+// PNG's header: the frame is 350 million pixels.)
+TEST(Grid, WideCellsGiveBackColumnsUntilTheFrameFits) {
+    SKIP_IF_MISSING(missingFonts({"collection"}));
+    TempDir dir;
+    const RunResult r = Dump(dir, {"-grid", "glyphs", "-names", fontFile("collection"), "14"})
+                            .making({"-o", "g.png"})
+                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = readFile(dir / "g.png");
+    ASSERT_GE(png.size(), 24u);
+    const auto word = [&png](size_t at) {
+        return static_cast<unsigned char>(png[at]) << 24 |
+               static_cast<unsigned char>(png[at + 1]) << 16 |
+               static_cast<unsigned char>(png[at + 2]) << 8 |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_GT(word(16), 640);
+    EXPECT_LE(word(16), 16383);
+    EXPECT_LE(word(20), 32767);
+}
+
 // An OTB bitmap font, which the library draws as nothing: the characters it
 // has are shaded as undrawable, not left blank as if drawn (a space, which
 // has no ink, stays blank).
