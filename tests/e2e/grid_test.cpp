@@ -383,30 +383,43 @@ TEST(Grid, LargeBlockDoublesItsColumnsToFit) {
     EXPECT_GT(findAbove(frame, labelIn(small.get(), "4E10"), 200).first, 4) << "16 columns";
 }
 
+// A PNG's width and height from its header, for frames too large to decode here.
+std::pair<long, long> pngSize(const std::string& path) {
+    const std::string png = readFile(path);
+    if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return {0, 0};
+    const auto word = [&png](size_t at) {
+        long v = 0;
+        for (size_t k = at; k < at + 4; ++k) v = v << 8 | static_cast<unsigned char>(png[k]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
 // Every glyph of the CJK collection with its name: doubling the columns for
 // the height made the frame wider than SDL makes a surface, and the run was
-// refused; the chart gives columns back until the frame fits. (Read from the
-// PNG's header: the frame is 350 million pixels.)
-TEST(Grid, WideCellsGiveBackColumnsUntilTheFrameFits) {
-    SKIP_IF_MISSING(missingFonts({"collection"}));
+// refused; the chart gives columns back until the frame fits (350 million
+// pixels). And every plane of DejaVu Sans at 10 pt, which stood taller than
+// SDL addresses only once its column and row heads were counted: it was
+// refused, not widened.
+TEST(Grid, ColumnsFitTheFrameToWhatSdlMakes) {
     TempDir dir;
+    const std::string lettering = fontconfigWithOnly(dir, SERIF_BOLD_FONT);
+    const RunResult planes = Dump(dir, {"-grid", "all", kFont, "10"})
+                                 .making({"-o", "g.png"})
+                                 .with("FONTCONFIG_FILE", lettering)
+                                 .run();
+    ASSERT_EQ(planes.status, 0) << planes.err;
+    EXPECT_LE(pngSize(dir / "g.png").second, 32767);
+    SKIP_IF_MISSING(missingFonts({"collection"}));
     const RunResult r = Dump(dir, {"-grid", "glyphs", "-names", fontFile("collection"), "14"})
                             .making({"-o", "g.png"})
-                            .with("FONTCONFIG_FILE", fontconfigWithOnly(dir, SERIF_BOLD_FONT))
+                            .with("FONTCONFIG_FILE", lettering)
                             .run();
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string png = readFile(dir / "g.png");
-    ASSERT_GE(png.size(), 24u);
-    const auto word = [&png](size_t at) {
-        return static_cast<unsigned char>(png[at]) << 24 |
-               static_cast<unsigned char>(png[at + 1]) << 16 |
-               static_cast<unsigned char>(png[at + 2]) << 8 |
-               static_cast<unsigned char>(png[at + 3]);
-    };
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_GT(word(16), 640);
-    EXPECT_LE(word(16), 16383);
-    EXPECT_LE(word(20), 32767);
+    const auto [width, height] = pngSize(dir / "g.png");
+    EXPECT_GT(width, 640);
+    EXPECT_LE(width, 16383);
+    EXPECT_LE(height, 32767);
 }
 
 // An OTB bitmap font, which the library draws as nothing: the characters it
