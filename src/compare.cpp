@@ -158,13 +158,10 @@ int runCompare(const PreviewOptions& options) {
     PreviewOptions other = options;
     other.fontPath = options.compareFont;
     other.faceIndex = options.compareIndex;
-    other.faceNumber = nullptr;
-    TTF_Font* fontB = openFontFace(other.fontPath, other.pointSize, other.faceIndex);
-    if (fontB == nullptr)
-        fail(kStatusFailed, "Couldn't load %d pt font from %s: %s\n", other.pointSize,
-             other.fontPath, SDL_GetError());
+    other.faceNumber = options.compareNumber;
+    other.instance = 0;  // a named instance a's name chose is a's alone
+    TTF_Font* fontB = openFontAsConfigured(other);
     runResources().compareFont = fontB;
-    applyFontOptions(fontB, other);
 
     FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
     FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);

@@ -125,6 +125,12 @@ void requireLoadablePointSize(const PreviewOptions& options) {
 }
 
 TTF_Font* openConfiguredFont(const PreviewOptions& options) {
+    TTF_Font* font = openFontAsConfigured(options);
+    runResources().font = font;
+    return font;
+}
+
+TTF_Font* openFontAsConfigured(const PreviewOptions& options) {
     const int size = options.pointSize;
     requireLoadablePointSize(options);
     endIfInterrupted(options);
@@ -145,7 +151,6 @@ TTF_Font* openConfiguredFont(const PreviewOptions& options) {
         fail(kStatusFailed, "Couldn't load %d pt font from %s: %s\n", size, options.fontPath,
              error.c_str());
     }
-    runResources().font = font;
     applyFontOptions(font, options);
     return font;
 }

@@ -35,6 +35,8 @@ TTF_Font* openFontFace(const char* path, int size, long index, int instance = 0)
 // Opens the font and applies style, outline, kerning and hinting; on failure
 // reports and ends the run with status 2.
 TTF_Font* openConfiguredFont(const PreviewOptions& options);
+// The same for a font the run keeps of its own (-compare's b): not the run's font.
+TTF_Font* openFontAsConfigured(const PreviewOptions& options);
 
 // The run's style, outline, kerning and hinting, applied to font.
 void applyFontOptions(TTF_Font* font, const PreviewOptions& options);

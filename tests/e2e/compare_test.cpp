@@ -194,6 +194,13 @@ TEST(Compare, DifferencesInTheirOwnColourAndBsFace) {
     const std::string mono = run("1");
     EXPECT_EQ(mono.find(" 0 differ,"), std::string::npos) << mono;
     EXPECT_GT(pixelsOfColour(dir / "c.png", red), 100);
+    // A face b's file lacks is refused as -index refuses one of a's.
+    const RunResult none = runToEnd(fontglanceRun(
+        {"-compare", ttc, "-compareindex", "02", "-o", dir / "n.png", ttc, "18", "Hello"}, ""));
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err,
+              "Couldn't load 18 pt font from " + ttc + ": no face 2 (the file holds 2)\n");
+    EXPECT_EQ(none.out, "");
 }
 
 }  // namespace
