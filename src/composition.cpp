@@ -131,6 +131,25 @@ GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks) {
     return layout;
 }
 
+void fitGridColumns(std::vector<GridBlock>& blocks, int captionHeight,
+                    const std::function<void(std::vector<GridBlock>&)>& headsOf) {
+    const auto laidOut = [&] {
+        headsOf(blocks);
+        return layoutGrid({0, captionHeight}, blocks);
+    };
+    const auto widest = [&blocks] {
+        return std::max_element(
+            blocks.begin(), blocks.end(),
+            [](const GridBlock& a, const GridBlock& b) { return a.columns < b.columns; });
+    };
+    if (blocks.empty()) return;
+    for (GridLayout l = laidOut(); l.height > kMaxFrameSide && l.width <= kMaxFrameWidth &&
+                                   widest()->columns < kMaxFrameWidth;
+         l = laidOut())
+        for (GridBlock& b : blocks) b.columns *= 2;
+    while (laidOut().width > kMaxFrameWidth && widest()->columns > 16) widest()->columns -= 16;
+}
+
 bool frameFits(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxFrameWidth && height <= kMaxFrameSide;
 }

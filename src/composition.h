@@ -3,6 +3,7 @@
 // Frames as placed images: where each of a view's images (the caption, each
 // line's label and text) goes, and how large the frame that holds them is.
 // Pure arithmetic: sizes in, places out; the drawing is the caller's.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,16 @@ std::string columnHeadText(int column);
 std::string codeText(unsigned code);
 
 GridLayout layoutGrid(ImageSize caption, const std::vector<GridBlock>& blocks);
+
+// Many blocks together (every plane's) may stand taller than SDL addresses
+// where each alone does not: all are widened alike, doubled, until they fit;
+// then, where that overshoots the width a frame can have, the widest block
+// gives back sixteen columns at a time. headsOf sets each block's row and
+// column heads for its columns; the frame is measured with them and a
+// caption's line of captionHeight. A frame still too large is the caller's
+// to refuse.
+void fitGridColumns(std::vector<GridBlock>& blocks, int captionHeight,
+                    const std::function<void(std::vector<GridBlock>&)>& headsOf);
 
 // True when SDL's rectangles can address every pixel of a frame of that size.
 bool frameFits(int width, int height);

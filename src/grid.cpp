@@ -254,10 +254,9 @@ int runGrid(const PreviewOptions& options) {
                                     captionHeight + size.heading.height + 3 * captionHeight);
         sizes.push_back(size);
     }
-    // The frame's size with the heads its columns and rows take, and a caption's line.
-    const auto laidOut = [&] {
-        for (size_t b = 0; b < sizes.size(); ++b) {
-            GridBlock& size = sizes[b];
+    fitGridColumns(sizes, captionHeight, [&charts](std::vector<GridBlock>& blocks) {
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            GridBlock& size = blocks[b];
             const ChartBlock& c = charts[b];
             size.columnHead = size.rowHead = {};
             for (int column = 0; column < size.columns; ++column)
@@ -267,27 +266,7 @@ int runGrid(const PreviewOptions& options) {
                 size.rowHead = larger(size.rowHead, measureLabel(rowText(c, first, size.columns)));
             }
         }
-        return layoutGrid({0, captionHeight}, sizes);
-    };
-    // Many blocks together (every plane's) may stand taller than SDL
-    // addresses where each alone does not: all are widened alike until they fit.
-    const auto widest = [&sizes] {
-        int most = 0;
-        for (const GridBlock& size : sizes) most = std::max(most, size.columns);
-        return most;
-    };
-    while (laidOut().height > kMaxFrameSide && widest() < 256)
-        for (GridBlock& size : sizes) size.columns = std::min(256, size.columns * 2);
-    // Doubling for the height may overshoot the width a frame can have: the
-    // widest block gives back sixteen columns at a time until it fits (a
-    // frame still too tall then is refused, as any).
-    while (laidOut().width > kMaxFrameWidth) {
-        GridBlock& most = *std::max_element(
-            sizes.begin(), sizes.end(),
-            [](const GridBlock& a, const GridBlock& b) { return a.columns < b.columns; });
-        if (most.columns <= 16) break;
-        most.columns -= 16;
-    }
+    });
     // Room for the caption's line even where it could not be drawn.
     const std::string caption = viewCaption(options, names, layoutGrid({}, sizes).width);
     const GridLayout layout = layoutGrid(captionSize(caption), sizes);

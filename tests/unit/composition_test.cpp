@@ -136,6 +136,45 @@ TEST(GridLayout, LargeBlocksDoubleTheirColumnsUntilTheyFit) {
     }
 }
 
+// Blocks widened together with their heads counted: past 256 columns where
+// the width allows, and back by sixteens where doubling overshoots it.
+TEST(GridLayout, BlocksTogetherWidenWithTheirHeadsUntilTheFrameFits) {
+    const auto block = [](int codes, int cellWidth) {
+        GridBlock b;
+        b.codes = codes;
+        b.glyph = {cellWidth, 20};
+        b.code = {cellWidth, 10};
+        b.heading = {100, 10};
+        return b;
+    };
+    struct Case {
+        const char* what;
+        int codes, cellWidth, headHeight, columns;
+    } const cases[] = {
+        // 1,040 rows of 31 px stand within SDL's bound; a head of 500 px takes it past.
+        {"heads counted", 16 * 1040, 30, 500, 32},
+        {"heads small", 16 * 1040, 30, 12, 16},
+        // 300,000 codes need 384 columns of 41 px: 512 would be wider than a frame.
+        {"past 256, back by sixteens", 300000, 40, 12, 384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GridBlock> blocks = {block(c.codes, c.cellWidth)};
+        int measured = 0;
+        fitGridColumns(blocks, 14, [&](std::vector<GridBlock>& all) {
+            ++measured;
+            for (GridBlock& b : all) {
+                b.columnHead = {8, c.headHeight};
+                b.rowHead = {40, 12};
+            }
+        });
+        EXPECT_EQ(blocks[0].columns, c.columns);
+        EXPECT_GT(measured, 0);
+        const GridLayout l = layoutGrid({0, 14}, blocks);
+        EXPECT_TRUE(frameFits(l.width, l.height)) << l.width << "x" << l.height;
+    }
+}
+
 TEST(GridLayout, HeadsAndCodesAsUnicodesChartsPrintThem) {
     EXPECT_EQ(rowHeadText(0x0400, 16), "040");
     EXPECT_EQ(rowHeadText(0x0410, 16), "041");
