@@ -166,6 +166,7 @@ int nextEvent(SDL_Event* event, const PreviewX& x, FileWait& file) {
         // No wake-up while nothing changes; a change is looked at again once it settles.
         int timeout = settled ? -1 : kSettleMs;
         if (file.pending) timeout = kSettleWriteMs;
+        if (fontWatchLost() && (timeout < 0 || timeout > kLostWatchMs)) timeout = kLostWatchMs;
         const int ready = poll(fds, 4, timeout);
         if (ready < 0 && errno != EINTR) {
             SDL_SetError("%s", std::strerror(errno));

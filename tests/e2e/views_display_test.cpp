@@ -283,4 +283,46 @@ TEST_F(ViewWindow, WatchDrawsEachNewVersionOfTheFile) {
     EXPECT_NE(said.find("; showing the last one\n"), std::string::npos) << said;
 }
 
+// -watch of a link, as a build's output is often reached: a write to the
+// file it leads to is drawn, as is the file a retargeted link leads to next;
+// the build's directory removed and made again is watched again once back.
+TEST_F(ViewWindow, WatchFollowsALinkAndADirectoryMadeAgain) {
+    const std::string build = dir_ / "build", link = dir_ / "current.ttf";
+    std::filesystem::create_directory(build);
+    const auto write = [](const std::string& to, const std::string& from) {
+        std::ofstream(to, std::ios::binary | std::ios::trunc) << readFile(from);
+    };
+    std::filesystem::create_symlink("build/v.ttf", link);
+    const std::vector<std::string> args = {link, "24", "Hamburgefonstiv"};
+    write(build + "/v.ttf", SERIF_BOLD_FONT);
+    const Frame serif = imageOf(args);
+    write(build + "/v.ttf", kFont);
+    const Frame sans = imageOf(args);
+    std::vector<std::string> watching = args;
+    watching.insert(watching.begin(), "-watch");
+    RunningPreview preview(*server_, previewRun(*server_, watching));
+    ASSERT_TRUE(preview.ready());
+    Frame got = preview.window().waitFor(sans, seconds(5));
+    ASSERT_EQ(firstDifference(got, sans), -1) << describeDifference(got, sans);
+    const auto expect = [&](const char* what, const Frame& want) {
+        SCOPED_TRACE(what);
+        const Frame shown = preview.window().waitFor(want, seconds(4));
+        EXPECT_EQ(firstDifference(shown, want), -1) << describeDifference(shown, want);
+    };
+    write(build + "/v.ttf", SERIF_BOLD_FONT);
+    expect("the file the link leads to written", serif);
+    write(build + "/w.ttf", kFont);
+    std::filesystem::create_symlink("build/w.ttf", dir_ / "next.ttf");
+    std::filesystem::rename(dir_ / "next.ttf", link);
+    expect("the link led to another file", sans);
+    write(build + "/w.ttf", SERIF_BOLD_FONT);
+    expect("that file written", serif);
+    std::filesystem::remove_all(build);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::filesystem::create_directory(build);
+    write(build + "/w.ttf", kFont);
+    expect("the directory made again", sans);
+    EXPECT_EQ(preview.endWithKey(), 0);
+}
+
 }  // namespace
