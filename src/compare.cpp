@@ -86,19 +86,21 @@ Rendered differenceImage(SDL_Surface* a, int ascentA, SDL_Surface* b, int ascent
     return r;
 }
 
-// A renderer of one side's face at -var's instance, read against its own
-// axes (a face that cannot take it ends the run, saying why).
-FaceRenderer& sideRenderer(int side, const char* path, long index, const PreviewOptions& o) {
+// A renderer of one side's face at its named instance, or at -var's read
+// against its own axes (a face that cannot take it ends the run, saying why).
+FaceRenderer& sideRenderer(int side, const PreviewOptions& o) {
     FaceRenderer& r = runResources().compareRenderers[side];
     RenderLook look = renderLookOf(o);
     FT_Error error = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        if (!openRenderer(r, runResources().freetype, nullptr, 0, path, index, look, true, error))
-            fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n", path,
-                 error);
-        if (o.axes.empty() || pass == 1) break;
+        if (!openRenderer(r, runResources().freetype, nullptr, 0, o.fontPath, o.faceIndex, look,
+                          true, error))
+            fail(kStatusFailed, "Couldn't read the font's facts from %s: FreeType error %d\n",
+                 o.fontPath, error);
+        if ((o.axes.empty() && o.instance == 0) || pass == 1) break;
         std::string why;
-        const std::vector<long> coordinates = instanceOf(r.face, o, why);
+        const std::vector<long> coordinates =
+            o.instance > 0 ? namedCoordinates(r.face, o.instance) : instanceOf(r.face, o, why);
         if (!why.empty()) fail(kStatusFailed, "%s", why.c_str());
         look.coordinates.assign(coordinates.begin(), coordinates.end());
     }
@@ -159,12 +161,12 @@ int runCompare(const PreviewOptions& options) {
     other.fontPath = options.compareFont;
     other.faceIndex = options.compareIndex;
     other.faceNumber = options.compareNumber;
-    other.instance = 0;  // a named instance a's name chose is a's alone
+    other.instance = options.compareInstance;
     TTF_Font* fontB = openFontAsConfigured(other);
     runResources().compareFont = fontB;
 
-    FaceRenderer& ra = sideRenderer(0, options.fontPath, options.faceIndex, options);
-    FaceRenderer& rb = sideRenderer(1, other.fontPath, other.faceIndex, options);
+    FaceRenderer& ra = sideRenderer(0, options);
+    FaceRenderer& rb = sideRenderer(1, other);
     // The lines are measured first: a text too large to draw ends the run
     // before the long work of every glyph.
     std::string whyA, whyB;

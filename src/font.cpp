@@ -107,6 +107,20 @@ namespace {
 
 // How many faces the file holds, as its first face says; 0 when even that one
 // cannot be opened (its error then stands for the file's).
+// The named instances of the face at index, as FreeType counts them.
+long namedInstancesIn(const char* path, long index) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return 0;
+    FT_Face face = nullptr;
+    long count = 0;
+    if (FT_New_Face(library, path, index, &face) == 0) {
+        count = face->style_flags >> 16;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return count;
+}
+
 long facesIn(const char* path, int size) {
     TTF_Font* first = openFontFace(path, size, 0);
     if (first == nullptr) return 0;
@@ -138,12 +152,23 @@ TTF_Font* openFontAsConfigured(const PreviewOptions& options) {
     // A signal ends an open that waits (a FIFO nobody writes) or makes it fail.
     endIfInterrupted(options);
     std::string error = font == nullptr ? SDL_GetError() : "";
-    if (font == nullptr && options.faceIndex > 0) {
+    if (font == nullptr && (options.faceIndex > 0 || options.instance > 0)) {
+        const std::string number =
+            options.faceNumber != nullptr
+                ? options.faceNumber
+                : std::to_string(options.faceIndex | static_cast<long>(options.instance) << 16);
         const long faces = facesIn(options.fontPath, size);
         if (faces > 0 && options.faceIndex >= faces) {
             fail(kStatusFailed,
                  "Couldn't load %d pt font from %s: no face %s (the file holds %ld)\n", size,
-                 options.fontPath, options.faceNumber, faces);
+                 options.fontPath, number.c_str(), faces);
+        }
+        const long named = faces > 0 ? namedInstancesIn(options.fontPath, options.faceIndex) : 0;
+        if (faces > 0 && options.instance > named) {
+            fail(kStatusFailed,
+                 "Couldn't load %d pt font from %s: no face %s (face %ld has %ld named "
+                 "instances)\n",
+                 size, options.fontPath, number.c_str(), options.faceIndex, named);
         }
         if (faces == 0) error = SDL_GetError();  // the file, not only the face, is unusable
     }

@@ -124,22 +124,24 @@ bool readColor(const char* text, SDL_Color& color) {
 }
 
 // A whole number of 0 or more, digits only, of any length.
-bool readIndex(const char* text, long& index, const char*& number) {
+bool readIndex(const char* text, long& index, int& instance, const char*& number) {
     if (*text == '\0') return false;
     for (const char* p = text; *p != '\0'; ++p)
         if (*p < '0' || *p > '9') return false;
     const char* digits = text;
     while (digits[0] == '0' && digits[1] != '\0') ++digits;
-    long value = 0;
-    for (const char* p = digits; *p != '\0' && value <= kMaxFaceIndex; ++p)
+    long long value = 0;
+    for (const char* p = digits; *p != '\0' && value <= kMaxInstanceIndex; ++p)
         value = value * 10 + (*p - '0');
-    index = value <= kMaxFaceIndex ? value : kBeyondAnyFace;
+    // A named instance in the upper bits, face and instance as FreeType reads them.
+    index = value <= kMaxInstanceIndex ? static_cast<long>(value & kMaxFaceIndex) : kBeyondAnyFace;
+    instance = value <= kMaxInstanceIndex ? static_cast<int>(value >> 16) : 0;
     number = digits;
     return true;
 }
 
 bool readFaceIndex(const char* text, PreviewOptions& o) {
-    return readIndex(text, o.faceIndex, o.faceNumber);
+    return readIndex(text, o.faceIndex, o.instance, o.faceNumber);
 }
 
 bool readOutputPath(const char* text, PreviewOptions& o) {
@@ -342,7 +344,10 @@ int applyOption(const OptionRow& row, const char* value, PreviewOptions& o, unsi
             given |= 1u << row.value;
             return value != nullptr ? (o.compareFont = value, 2) : 0;
         case Action::CompareIndex:
-            return value != nullptr && readIndex(value, o.compareIndex, o.compareNumber) ? 2 : 0;
+            return value != nullptr &&
+                           readIndex(value, o.compareIndex, o.compareInstance, o.compareNumber)
+                       ? 2
+                       : 0;
         case Action::Sheet:
             given |= 1u << row.value;
             return value != nullptr ? (o.sheetWhere = value, 2) : 0;

@@ -44,7 +44,7 @@ struct PreviewOptions {
     const char* gridBlock = nullptr;  // -grid's block (a name, U+XXXX or "all"); null when absent
     bool autoText = false;            // -autotext: the face's own text where it lacks the given
     bool textChosen = false;          // -autotext chose the face's own text (not parsed)
-    int instance = 0;  // a named instance of the face, from 1; 0 for none (not parsed)
+    int instance = 0;  // a named instance of the face, from 1; 0 for none (-index's upper bits)
     const char* outputPath = nullptr;  // -o: the preview image's file; null when absent
     ImageFormat outputFormat = ImageFormat::Png;
     int jobs = 0;        // -jobs: a grid's rendering threads; 0 when not given (the cores)
@@ -63,6 +63,7 @@ struct PreviewOptions {
     const char* compareFont = nullptr;    // -compare's b; null when absent
     const char* sheetWhere = nullptr;     // -sheet's directory, list or -; null when absent
     long compareIndex = 0;                // -compareindex: b's face
+    int compareInstance = 0;              // and its named instance, as instance is a's
     const char* compareNumber = nullptr;  // -compareindex's digits; null when absent
     const char* sizeArg = nullptr;        // null when absent
     const char* textArg = nullptr;        // null when absent
@@ -76,8 +77,10 @@ constexpr int kMaxOutline = 33554431;
 constexpr int kMaxJobs = 64;
 
 // Face indexes the font library reads as faces: above this, FreeType takes
-// the upper bits for a named instance of a variable font.
+// the upper bits for a named instance of a variable font (as fc-list prints
+// them), up to kMaxInstanceIndex.
 constexpr long kMaxFaceIndex = 65535;
+constexpr long kMaxInstanceIndex = 0x7FFFFFFF;
 // The faceIndex of any larger number, however many digits: the same on every
 // architecture, whatever a long holds there.
 constexpr long kBeyondAnyFace = kMaxFaceIndex + 1;

@@ -26,7 +26,8 @@ std::string joinedTags(const std::vector<AxisRange>& axes) {
     return tags;
 }
 
-// The design coordinates of the face's named instance (from 1), every axis.
+}  // namespace
+
 std::vector<long> namedCoordinates(FT_Face face, int instance) {
     std::vector<long> coordinates;
     FT_MM_Var* variation = nullptr;
@@ -42,8 +43,6 @@ std::vector<long> namedCoordinates(FT_Face face, int instance) {
     FT_Done_MM_Var(runResources().freetype, variation);
     return coordinates;
 }
-
-}  // namespace
 
 std::vector<long> instanceCoordinates(const std::vector<AxisRange>& axes,
                                       const std::vector<AxisSetting>& settings, std::string& why) {
@@ -122,15 +121,15 @@ RenderLook renderLookOf(const PreviewOptions& options) {
 FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     RunResources& run = runResources();
     FaceRenderer& r = run.viewRenderer;
-    // The instance: a named one's coordinates, or -var's.
-    const std::vector<long> coordinates = options.instance > 0 && run.face != nullptr
-                                              ? namedCoordinates(run.face, options.instance)
-                                              : runInstance();
+    // The instance: a named one's coordinates, read off the face once it is
+    // open (it may be another file's than the run's: -compare's b), or -var's.
+    const bool named = options.instance > 0;
+    std::vector<long> coordinates = named ? std::vector<long>{} : runInstance();
     if (r.face != nullptr && r.look.pointSize == options.pointSize &&
         r.instance == options.instance && r.path == options.fontPath &&
         r.index == options.faceIndex &&
-        std::equal(r.look.coordinates.begin(), r.look.coordinates.end(), coordinates.begin(),
-                   coordinates.end()))
+        (named || std::equal(r.look.coordinates.begin(), r.look.coordinates.end(),
+                             coordinates.begin(), coordinates.end())))
         return &r;
     // FreeType, started by the run's face where it has one, else here.
     bool started = false;
@@ -144,12 +143,18 @@ FaceRenderer* viewRenderer(const PreviewOptions& options, std::string& why) {
     look.coordinates.assign(coordinates.begin(), coordinates.end());
     const bool mapped = run.fontData != nullptr && run.fontDataPath == options.fontPath;
     FT_Error error = 0;
-    if (!openRenderer(r, run.freetype, mapped ? run.fontData : nullptr,
-                      mapped ? run.fontDataSize : 0, options.fontPath, options.faceIndex, look,
-                      true, error)) {
-        closeRenderer(r);
-        why = "FreeType error " + std::to_string(error);
-        return nullptr;
+    for (int pass = 0; pass < (named ? 2 : 1); ++pass) {
+        if (!openRenderer(r, run.freetype, mapped ? run.fontData : nullptr,
+                          mapped ? run.fontDataSize : 0, options.fontPath, options.faceIndex, look,
+                          true, error)) {
+            closeRenderer(r);
+            why = "FreeType error " + std::to_string(error);
+            return nullptr;
+        }
+        if (pass == 0 && named) {
+            coordinates = namedCoordinates(r.face, options.instance);
+            look.coordinates.assign(coordinates.begin(), coordinates.end());
+        }
     }
     r.instance = options.instance;
     r.path = options.fontPath;

@@ -33,6 +33,10 @@ void requireInstance(const PreviewOptions& options);
 // or none with the line that refuses them.
 std::vector<long> instanceOf(FT_Face face, const PreviewOptions& options, std::string& why);
 
+// The design coordinates of the face's named instance (from 1), every axis;
+// none where it has no such instance.
+std::vector<long> namedCoordinates(FT_Face face, int instance);
+
 // The instance the renderer draws from now on (none: the default).
 void useInstance(const std::vector<long>& coordinates);
 

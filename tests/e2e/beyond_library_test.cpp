@@ -313,6 +313,24 @@ TEST(Instances, NamedInstancesListedAndDrawn) {
     EXPECT_EQ(factOf(info.out, "instances") + "\n", names.out);
     const RunResult none = runWith({"-info", SANS_FONT});
     EXPECT_EQ(factOf(none.out, "instances"), "none");
+    // -index takes an instance in its upper bits, as fc-list prints it: the
+    // first and the last are opened, one past them is refused.
+    std::vector<std::string> each;
+    for (size_t at = 0, next = 0; next != std::string::npos; at = next + 2) {
+        next = names.out.find(", ", at);
+        each.push_back(names.out.substr(
+            at, next == std::string::npos ? names.out.size() - at - 1 : next - at));
+    }
+    for (const size_t k : {size_t{1}, each.size()}) {
+        const RunResult one = runWith({"-info", "-index", std::to_string(k << 16), inter});
+        EXPECT_EQ(factOf(one.out, "face 0"), "Inter " + each[k - 1]) << k;
+    }
+    const std::string past = std::to_string((each.size() + 1) << 16);
+    const RunResult beyond = runWith({"-info", "-index", past, inter});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(beyond.err, "Couldn't load 18 pt font from " + inter + ": no face " + past +
+                              " (face 0 has " + std::to_string(each.size()) +
+                              " named instances)\n");
     TempDir dir;
     const RunResult ladder =
         runWith({"-waterfall", "-instances", "-o", dir / "i.png", inter, "12", "Hamburg"});

@@ -157,8 +157,9 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
         for (const std::string& name : allGlyphFiles())
             EXPECT_EQ(readFile(chosen / name), readFile(own / name)) << name;
     }
-    // Past the last face, counted by the first; beyond what a face index can
-    // be (the library would read a variable font's named instance); a single font.
+    // Past the last face, counted by the first; a named instance (the upper
+    // bits) that face 0 lacks, counted by FreeType; beyond what an index can
+    // be; a single font.
     const std::vector<std::string> missingFace = {
         "SDL_Init",      "TTF_Init", "TTF_OpenFontIndex", "TTF_OpenFont",
         "TTF_CloseFont", "TTF_Quit", "SDL_Quit"};
@@ -174,8 +175,11 @@ TEST(FontCollection, DumpOfAFaceIsThatFacesOwnDump) {
     const std::string holds2 = " (the file holds 2)\n";
     for (const Missing& m :
          {Missing{"2", collection, load + collection + ": no face 2" + holds2, missingFace},
-          Missing{"65536", collection, load + collection + ": no face 65536" + holds2,
-                  beyondAnyFace},
+          Missing{"65536",
+                  collection,
+                  load + collection + ": no face 65536 (face 0 has 0 named instances)\n",
+                  {"SDL_Init", "TTF_Init", "TTF_OpenFontIndex", "TTF_OpenFont", "TTF_CloseFont",
+                   "FT_Init_FreeType", "FT_Done_Face", "FT_Done_FreeType", "TTF_Quit", "SDL_Quit"}},
           Missing{"0002147483648", collection, load + collection + ": no face 2147483648" + holds2,
                   beyondAnyFace},
           Missing{"99999999999999999999", collection,

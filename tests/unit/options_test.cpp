@@ -34,7 +34,8 @@ std::string describe(const PreviewOptions& o) {
       << " outline=" << o.outline << " hint=" << o.hinting << " kern=" << o.kerning
       << " kind=" << static_cast<int>(o.kind) << " o=" << str(o.outputPath) << " as "
       << static_cast<int>(o.outputFormat) << " jobs=" << o.jobs << " index=" << o.faceIndex << " ("
-      << str(o.faceNumber) << ")"
+      << str(o.faceNumber) << ") instance=" << o.instance << " b's index=" << o.compareIndex << "/"
+      << o.compareInstance << " (" << str(o.compareNumber) << ")"
       << " fg=" << int(o.foreground.r) << "," << int(o.foreground.g) << "," << int(o.foreground.b)
       << "," << int(o.foreground.unused) << " bg=" << int(o.background.r) << ","
       << int(o.background.g) << "," << int(o.background.b) << "," << int(o.background.unused)
@@ -131,10 +132,24 @@ TEST(ParseOptions, AcceptedCommandLinesGiveTheirRecord) {
          [](PreviewOptions& o) { o.faceIndex = 0, o.faceNumber = "0"; }},
         {{"-index", "65535", "f.ttf"},
          [](PreviewOptions& o) { o.faceIndex = 65535, o.faceNumber = "65535"; }},
-        // Beyond the faces the library reads, one value on every architecture;
-        // the number is kept as given for the message.
+        // A named instance in the upper 16 bits, as fc-list prints the index;
+        // beyond what FreeType reads, one value on every architecture; the
+        // number is kept as given for the message.
         {{"-index", "065536", "f.ttf"},
-         [](PreviewOptions& o) { o.faceIndex = kBeyondAnyFace, o.faceNumber = "65536"; }},
+         [](PreviewOptions& o) { o.faceIndex = 0, o.instance = 1, o.faceNumber = "65536"; }},
+        {{"-index", "458753", "f.ttc"},
+         [](PreviewOptions& o) {
+             o.faceIndex = 1, o.instance = 7, o.faceNumber = "458753", o.fontPath = "f.ttc";
+         }},
+        {{"-index", "2147483647", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.faceIndex = 65535, o.instance = 32767, o.faceNumber = "2147483647";
+         }},
+        {{"-compare", "b.ttf", "-compareindex", "131073", "f.ttf"},
+         [](PreviewOptions& o) {
+             o.kind = RunKind::Compare, o.compareFont = "b.ttf", o.compareIndex = 1,
+             o.compareInstance = 2, o.compareNumber = "131073";
+         }},
         {{"-index", "2147483648", "f.ttf"},
          [](PreviewOptions& o) { o.faceIndex = kBeyondAnyFace, o.faceNumber = "2147483648"; }},
         {{"-index", "99999999999999999999", "f.ttf"},
