@@ -222,6 +222,19 @@ TEST(Compare, AnInstanceOnBothSides) {
         {"-compare", SANS_FONT, "-var", "wght=700", "-o", dir / "c.png", inter, "18"}, ""));
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "Couldn't set wght: the face has no axes\n");
+    // A named instance (an index's upper bits) is each side's own: Thin
+    // against the default differs, Thin against Thin does not.
+    const auto compared = [&](const std::vector<std::string>& indexes) {
+        std::vector<std::string> args = {"-compare", inter, "-compareindex", "65536"};
+        args.insert(args.end(), indexes.begin(), indexes.end());
+        args.insert(args.end(), {"-o", dir / "c.png", inter, "18"});
+        const RunResult r = runToEnd(fontglanceRun(args, ""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(r.out.rfind("characters: "));
+    };
+    EXPECT_EQ(compared({}).find(" 0 differ,"), std::string::npos);
+    EXPECT_NE(compared({"-index", "65536"}).find(" 0 differ, 0 only in a, 0 only in b;"),
+              std::string::npos);
 }
 
 }  // namespace
