@@ -112,7 +112,11 @@ std::vector<std::string> messagePatterns() {
         for (std::sregex_iterator m(source.begin(), source.end(), literal), end; m != end; ++m) {
             std::string text = std::regex_replace((*m)[1].str(), std::regex("\\\\n$"), "");
             text = std::regex_replace(text, std::regex("\\\\\""), "\"");  // \" in the source
-            patterns.push_back(std::regex_replace(escaped(text), std::regex("%[hl]?[ds]"), ".+?"));
+            // Bounded: std::regex recurses for each character a wildcard spans,
+            // and an unbounded one searching the whole page overflows the
+            // stack of a sanitizer build.
+            patterns.push_back(
+                std::regex_replace(escaped(text), std::regex("%[hl]?[ds]"), ".{1,80}?"));
         }
     }
     return patterns;
