@@ -166,6 +166,10 @@ PairChart layoutPairChart(int top, size_t count, ImageSize pair, ImageSize code,
     c.top = top + kMargin;
     const long long fit =
         std::max(0LL, static_cast<long long>(kMaxFrameSide - c.top - kMargin) / c.cellHeight);
+    // More cells than the rows hold: as many more columns as the width allows.
+    if (fit > 0 && static_cast<long long>(count) > fit * c.columns)
+        c.columns = static_cast<int>(std::min<long long>(
+            std::max(across, 1), (static_cast<long long>(count) + fit - 1) / fit));
     const long long rows =
         across < 1
             ? 0

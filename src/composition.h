@@ -124,7 +124,8 @@ bool frameFits(int width, int height);
 // A comparison's chart under its lines, from row top: a cell for each
 // differing glyph (a's beside b's, of pair's size, the code under them, of
 // code's), columns across (fewer where they would be wider than a frame can
-// be); only as many rows as SDL addresses (shown).
+// be, more where the rows SDL addresses would not hold them all); only as
+// many rows as SDL addresses (shown).
 struct PairChart {
     int columns = 0;
     int cellWidth = 0;

@@ -201,9 +201,16 @@ TEST(PairChart, RowsOfCellsUpToWhatSdlAddresses) {
     EXPECT_EQ(few.top, 104);
     EXPECT_EQ(few.width, 8 + 16 * 38);
     EXPECT_EQ(few.height, 104 + 3 * 34 + 4);
-    const PairChart many = layoutPairChart(100, 100000, {30, 20}, {28, 10}, 16);
+    // More than 16 columns hold: as many as the width takes, 431 of 38 px.
+    const PairChart many = layoutPairChart(100, 1000000, {30, 20}, {28, 10}, 16);
     EXPECT_LE(many.height, kMaxFrameSide);
-    EXPECT_EQ(many.shown, static_cast<size_t>((kMaxFrameSide - 104 - 4) / 34) * 16);
+    EXPECT_EQ(many.columns, (kMaxFrameWidth - 8) / 38);
+    EXPECT_LE(many.width, kMaxFrameWidth);
+    EXPECT_EQ(many.shown, static_cast<size_t>((kMaxFrameSide - 104 - 4) / 34) * many.columns);
+    // Only as many more as the cells need: 20,000 in 960 rows take 21 columns.
+    const PairChart some = layoutPairChart(100, 20000, {30, 20}, {28, 10}, 16);
+    EXPECT_EQ(some.columns, 21);
+    EXPECT_EQ(some.shown, 20000u);
     // Glyphs of 1,000 pt: as many columns as a frame is wide; a cell wider than that shows none.
     const PairChart wide = layoutPairChart(100, 100, {6000, 1200}, {28, 10}, 16);
     EXPECT_EQ(wide.columns, 2);
