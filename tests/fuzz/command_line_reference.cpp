@@ -103,16 +103,18 @@ bool readReferenceAxes(const char* text, std::vector<AxisSetting>& axes) {
     return true;
 }
 
-// A face's index in digits alone: the number without leading zeros, beyond
-// 65535 when it has more than five digits.
-bool readReferenceIndex(const char* value, long& index, const char*& number) {
+// A face's index in digits alone: the number without leading zeros; its
+// quotient by 65536 a named instance, up to 2^31 - 1; beyond, face 65536.
+bool readReferenceIndex(const char* value, long& index, int& instance, const char*& number) {
     if (value == nullptr || *value == '\0') return false;
     for (const char* p = value; *p != '\0'; ++p)
         if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
     const size_t zeros = std::strspn(value, "0");
     const char* digits = value + (value[zeros] == '\0' ? zeros - 1 : zeros);
-    const bool large = std::strlen(digits) > 5 || std::strtol(digits, nullptr, 10) > 65535;
-    index = large ? 65536 : std::strtol(digits, nullptr, 10);
+    const bool large = std::strlen(digits) > 10 || std::strtoll(digits, nullptr, 10) > 2147483647LL;
+    const long long n = large ? 0 : std::strtoll(digits, nullptr, 10);
+    index = large ? 65536 : static_cast<long>(n % 65536);
+    instance = large ? 0 : static_cast<int>(n / 65536);
     number = digits;
     return true;
 }
@@ -183,7 +185,9 @@ Reference referenceParse(int argc, char** argv) {
             r.o.sheetWhere = value;
             used = 2;
         } else if (a == "-compareindex") {
-            if (!readReferenceIndex(value, r.o.compareIndex, r.o.compareNumber)) return r;
+            if (!readReferenceIndex(value, r.o.compareIndex, r.o.compareInstance,
+                                    r.o.compareNumber))
+                return r;
             used = 2;
         } else if (a == "-font") {
             if (value == nullptr) return r;
@@ -213,7 +217,7 @@ Reference referenceParse(int argc, char** argv) {
             r.o.outputFormat = format->format;
             used = 2;
         } else if (a == "-index") {
-            if (!readReferenceIndex(value, r.o.faceIndex, r.o.faceNumber)) return r;
+            if (!readReferenceIndex(value, r.o.faceIndex, r.o.instance, r.o.faceNumber)) return r;
             used = 2;
         } else if (a == "-jobs") {
             // 1 to 64, in digits alone, leading zeros of any number.
@@ -352,7 +356,7 @@ void checkParse(int argc, char** argv) {
           o.textArg == want.o.textArg);
     CHECK(o.fontPattern == want.o.fontPattern && o.sheetWhere == want.o.sheetWhere);
     CHECK(o.compareFont == want.o.compareFont && o.compareIndex == want.o.compareIndex &&
-          o.compareNumber == want.o.compareNumber);
+          o.compareInstance == want.o.compareInstance && o.compareNumber == want.o.compareNumber);
     CHECK(o.fontPath == nullptr || o.fontPath[0] != '-' || want.endOfOptions);
     CHECK(o.solid == want.o.solid && o.encoding == want.o.encoding && o.kind == want.o.kind);
     CHECK(o.gridBlock == want.o.gridBlock && o.autoText == want.o.autoText);
@@ -360,7 +364,7 @@ void checkParse(int argc, char** argv) {
     CHECK(o.style == want.o.style && o.style >= 0 && o.style <= 15);
     CHECK(o.hinting == want.o.hinting && o.kerning == want.o.kerning);
     CHECK(o.outline == want.o.outline);
-    CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0);
+    CHECK(o.faceIndex == want.o.faceIndex && o.faceIndex >= 0 && o.instance == want.o.instance);
     CHECK(o.faceNumber == want.o.faceNumber);
     CHECK(o.jobs == want.o.jobs);  // the same place in the same argument
     CHECK(o.shape == want.o.shape && o.script == want.o.script);
