@@ -128,9 +128,22 @@ std::map<std::string, FT_UInt> unmappedByName(FT_Face face) {
     return named;
 }
 
-SDL_Surface* glyphImage(FaceRenderer& r, FT_UInt glyph) {
-    std::string why;
-    return renderRun(r, {RunGlyph{glyph, 0, 0}}, false, why);
+// A glyph drawn alone by a side's renderer, as a grid's cell is.
+Rendered glyphImage(FaceRenderer& r, FT_UInt glyph) {
+    Rendered image;
+    image.image = renderRun(r, {RunGlyph{glyph, 0, 0}}, false, image.why);
+    return image;
+}
+
+// The pixels that differ between a's glyph and b's, b's shift columns right.
+long glyphsDiffer(FaceRenderer& ra, FT_UInt glyphA, FaceRenderer& rb, FT_UInt glyphB,
+                  int shift = 0) {
+    SDL_Surface* a = glyphImage(ra, glyphA).image;
+    SDL_Surface* b = glyphImage(rb, glyphB).image;
+    const long pixels = differingPixels(a, ra.ascent, b, rb.ascent, shift);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    return pixels;
 }
 
 // Where a glyph's pen origin stands in its image: its left edge, or further
@@ -193,11 +206,7 @@ int runCompare(const PreviewOptions& options) {
         const char32_t code = inA[i];
         ++i, ++j, ++both;
         const FT_UInt glyphA = glyphIndexOf(ra, code), glyphB = glyphIndexOf(rb, code);
-        SDL_Surface* a = glyphImage(ra, glyphA);
-        SDL_Surface* b = glyphImage(rb, glyphB);
-        const long pixels = differingPixels(a, ra.ascent, b, rb.ascent);
-        SDL_FreeSurface(a);
-        SDL_FreeSurface(b);
+        const long pixels = glyphsDiffer(ra, glyphA, rb, glyphB);
         if (pixels == 0) continue;
         ++differ;
         charted.push_back({codeText(code), glyphA, glyphB});
@@ -212,12 +221,8 @@ int runCompare(const PreviewOptions& options) {
         const auto found = unmappedB.find(name);
         if (found == unmappedB.end()) continue;
         ++pairs;
-        SDL_Surface* a = glyphImage(ra, glyphA);
-        SDL_Surface* b = glyphImage(rb, found->second);
-        const long pixels = differingPixels(a, ra.ascent, b, rb.ascent,
-                                            penColumn(ra, glyphA) - penColumn(rb, found->second));
-        SDL_FreeSurface(a);
-        SDL_FreeSurface(b);
+        const long pixels = glyphsDiffer(ra, glyphA, rb, found->second,
+                                         penColumn(ra, glyphA) - penColumn(rb, found->second));
         if (pixels == 0) continue;
         ++pairsDiffer;
         charted.push_back({name, glyphA, found->second});
@@ -294,11 +299,7 @@ int runCompare(const PreviewOptions& options) {
         int wa = 0, ha = 0;
         measureRun(ra, {RunGlyph{d.a, 0, 0}}, false, wa, ha);
         const auto glyphStep = [](FaceRenderer* r, FT_UInt glyph) {
-            return [r, glyph] {
-                Rendered image;
-                image.image = renderRun(*r, {RunGlyph{glyph, 0, 0}}, false, image.why);
-                return image;
-            };
+            return [r, glyph] { return glyphImage(*r, glyph); };
         };
         frame.steps.push_back(
             renderedImageStep(glyphStep(&ra, d.a), {x + kMargin, y + glyphAscent - ra.ascent}));

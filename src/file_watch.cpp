@@ -132,16 +132,11 @@ bool fontFileTouched() {
 }
 
 std::string revisionOf(const char* path, long index) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return "none";
-    FT_Face face = nullptr;
     std::string revision = "none";
-    if (FT_New_Face(library, path, index, &face) == 0) {
+    withOwnFace(path, index, [&revision](FT_Face face) {
         const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
         if (head != nullptr) revision = revisionText(head->Font_Revision);
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    });
     return revision;
 }
 
@@ -153,17 +148,9 @@ bool fontFileOpens(const char* path, long index, int size, std::string& why) {
         why = "not a regular file";
         return false;
     }
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        why = "FreeType would not start";
-        return false;
-    }
-    FT_Face face = nullptr;
-    const FT_Error error = FT_New_Face(library, path, index, &face);
-    if (error == 0) FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    const int error = withOwnFace(path, index, [](FT_Face) {});
     if (error != 0) {
-        why = formatted("FreeType error %d", error);
+        why = error < 0 ? "FreeType would not start" : formatted("FreeType error %d", error);
         return false;
     }
     TTF_Font* font = TTF_OpenFontIndex(path, size, index);

@@ -105,22 +105,15 @@ void readFontFile(const char* path) {
 
 namespace {
 
-// How many faces the file holds, as its first face says; 0 when even that one
-// cannot be opened (its error then stands for the file's).
 // The named instances of the face at index, as FreeType counts them.
 long namedInstancesIn(const char* path, long index) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return 0;
-    FT_Face face = nullptr;
     long count = 0;
-    if (FT_New_Face(library, path, index, &face) == 0) {
-        count = face->style_flags >> 16;
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    withOwnFace(path, index, [&count](FT_Face face) { count = face->style_flags >> 16; });
     return count;
 }
 
+// How many faces the file holds, as its first face says; 0 when even that one
+// cannot be opened (its error then stands for the file's).
 long facesIn(const char* path, int size) {
     TTF_Font* first = openFontFace(path, size, 0);
     if (first == nullptr) return 0;

@@ -264,3 +264,16 @@ bool glyphHoldsInkInAnyPlane(FT_Face face, char32_t code) {
     selectLibraryMap(face);
     return ink;
 }
+
+int withOwnFace(const char* path, long index, const std::function<void(FT_Face)>& use) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return -1;
+    FT_Face face = nullptr;
+    const FT_Error error = FT_New_Face(library, path, index, &face);
+    if (error == 0) {
+        use(face);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return error;
+}

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,8 @@ bool glyphHoldsInkInAnyPlane(FT_Face face, char32_t code);
 // The codes above U+FFFF of the face's full Unicode map (Windows UCS-4, Apple
 // Unicode full or full with variations), in code order; none without one.
 std::vector<char32_t> charactersAboveBmp(FT_Face face);
+
+// Opens the face at index of path in a FreeType library of its own, hands it
+// to use, and closes both: FreeType's error, or -1 where FreeType would not
+// start. For a look at a file apart from the run's own face.
+int withOwnFace(const char* path, long index, const std::function<void(FT_Face)>& use);

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,6 @@ RunResult makeVersion(const std::string& path) {
         "        t.cmap[0xE000] = 'A'\n"
         "f.save(sys.argv[2])\n",
         {SANS_FONT, path});
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The glyph alone as the library draws it, as a grid's cell is.

@@ -16,18 +16,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(Sheet, EveryFaceOfADirectoryInTheSheetsOrder) {
     SKIP_IF_MISSING(missingFonts({"collection", "pcf", "otf"}));

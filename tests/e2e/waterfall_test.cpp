@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,13 +42,6 @@ DecodedImage asShown(SDL_Surface* image, const Look& look) {
 
 std::pair<int, int> find(const DecodedImage& whole, const DecodedImage& part, int from) {
     return findIn(whole, part, from);
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) all.push_back(line);
-    return all;
 }
 
 TEST(Waterfall, EachLineIsThePreviewsTextImageAtItsSizeInOrder) {
@@ -180,7 +172,7 @@ TEST(Waterfall, LadderEndsAtTheFirstSizeTheLibraryCannotDraw) {
         const RunResult r = Dump(dir, args).making({"-o", "x.png"}).run();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(lines(r.out).size(), c.lines);
+        EXPECT_EQ(linesOf(r.out).size(), c.lines);
         EXPECT_EQ(readPng(dir / "x.png").error, "");
     }
 }
@@ -199,7 +191,7 @@ TEST(Waterfall, SignalDuringTheLadderEndsTheRunByIt) {
         EXPECT_FALSE(app.hung());
         EXPECT_EQ(app.signal(), signal);
         EXPECT_EQ(app.err(), "Couldn't write x.png: Interrupted system call\n");
-        EXPECT_EQ(lines(app.out()).size(), 2u);  // the sizes before it
+        EXPECT_EQ(linesOf(app.out()).size(), 2u);  // the sizes before it
         EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
     }
 }

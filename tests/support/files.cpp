@@ -40,9 +40,11 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-std::vector<std::string> readLines(const std::string& path) {
+std::vector<std::string> readLines(const std::string& path) { return linesOf(readFile(path)); }
+
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }

@@ -38,6 +38,8 @@ class SmallFileSystem {
 
 std::string readFile(const std::string& path);
 std::vector<std::string> readLines(const std::string& path);
+// text's lines, each without its newline.
+std::vector<std::string> linesOf(const std::string& text);
 void writeFile(const std::string& path, const std::string& bytes);
 // Sorted names of the entries of a directory.
 std::vector<std::string> listDir(const std::string& dir);

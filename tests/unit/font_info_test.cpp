@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,16 +38,9 @@ class FontFacts : public ::testing::Test {
         ASSERT_NE(font_, nullptr);
     }
     void TearDown() override {
-        // What the run's shutdown would release, in its order.
-        RunResources& r = runResources();
+        // What the run's shutdown would release.
         TTF_CloseFont(font_);
-        if (r.face != nullptr) FT_Done_Face(r.face);
-        if (r.freetype != nullptr) FT_Done_FreeType(r.freetype);
-        r.face = nullptr;
-        r.freetype = nullptr;
-        if (r.fontData != nullptr) munmap(r.fontData, r.fontDataSize);
-        r.fontData = nullptr;
-        r.fontDataSize = 0;
+        releaseFontResources();
         TTF_Quit();
     }
     PreviewOptions options_;
